@@ -8,7 +8,7 @@ packages=(
   libicu-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   libboost1.81-dev libsqlite3-dev libpq-dev postgresql libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei libgl1-mesa-dri libegl-mesa0
   python3 python3-websockets xdg-utils
 )
 missing=()
