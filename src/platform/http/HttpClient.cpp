@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/base/WebAddress.h"
 
 namespace platform {
 
@@ -30,16 +31,6 @@ struct HttpRequest::State {
 namespace {
 
 const std::string kEmpty;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* state = static_cast<HttpRequest::State*>(user);
@@ -194,17 +185,7 @@ bool HttpRequest::WaitForTests(std::chrono::milliseconds limit) const {
 }
 
 bool HttpClient::IsAllowedUrl(std::string_view url) {
-  std::size_t rest;
-  if (StartsWithNoCase(url, "https://"))
-    rest = 8;
-  else if (StartsWithNoCase(url, "http://"))
-    rest = 7;
-  else
-    return false;
-  if (rest >= url.size() || url[rest] == '/') return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
+  return IsWebAddress(url);
 }
 
 HttpHandle HttpClient::Get(std::string url, HttpOptions options) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/base/WebAddress.h"
 
 extern char** environ;
 
@@ -29,16 +30,6 @@ State& Shared() {
   return state;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Starts the program with the one argument; returns the child's id or -1.
 pid_t Spawn(const std::string& program, const std::string& argument) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
@@ -55,18 +46,7 @@ pid_t Spawn(const std::string& program, const std::string& argument) {
 
 bool UrlOpener::IsAllowedUrl(std::string_view url) {
   if (url.size() > MaxLength) return false;
-  std::size_t rest;
-  if (StartsWithNoCase(url, "https://"))
-    rest = 8;
-  else if (StartsWithNoCase(url, "http://"))
-    rest = 7;
-  else
-    return false;
-  // A host must follow; nothing may be read as an option or split into words.
-  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7F) return false;
-  return true;
+  return IsWebAddress(url);
 }
 
 bool UrlOpener::OpenURL(std::string_view url) {
