@@ -1,0 +1,301 @@
+#include "Connection.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include "platform/base/Log.h"
+
+namespace servers::realtime {
+
+using platform::Log;
+using namespace platform::realtime;
+
+namespace {
+constexpr int kMaxStrikes = 20;         // bad or over-rate requests tolerated before closing
+constexpr std::size_t kMaxHeld = 64;    // requests accepted while the credential is checked
+constexpr auto kHttpTimeout = std::chrono::seconds(10);
+}  // namespace
+
+Connection::Connection(tcp::socket&& socket, RealtimeServer::Impl& server)
+    : _server(server), _executor(socket.get_executor()), _stream(std::move(socket)) {
+  beast::error_code ec;
+  auto endpoint = _stream.socket().remote_endpoint(ec);
+  _peer = ec ? "?" : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+  _tokens = server.settings.rateBurst;
+  _lastRefill = std::chrono::steady_clock::now();
+  _lastHeardMs = server.NowMs();
+}
+
+Connection::~Connection() = default;
+
+void Connection::Start() {
+  auto self = shared_from_this();
+  net::dispatch(_executor, [self] {
+    self->_parser.emplace();
+    // A request line and a few headers are all this port accepts over plain HTTP.
+    self->_parser->header_limit(8 * 1024);
+    self->_parser->body_limit(0);
+    self->_stream.expires_after(kHttpTimeout);
+    http::async_read(self->_stream, self->_buffer, *self->_parser,
+                     [self](beast::error_code ec, std::size_t) { self->OnRequest(ec); });
+  });
+}
+
+void Connection::OnRequest(beast::error_code ec) {
+  if (ec) return Fail(ec, "http read");
+  http::request<http::empty_body> request = _parser->release();
+  if (websocket::is_upgrade(request)) {
+    // The WebSocket has its own time-outs from here on.
+    _stream.expires_never();
+    _ws.emplace(std::move(_stream));
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = std::chrono::seconds(10);
+    timeouts.idle_timeout = std::chrono::milliseconds(_server.settings.idleTimeoutMs);
+    timeouts.keep_alive_pings = true;  // a silent but live peer answers these
+    _ws->set_option(timeouts);
+    _ws->read_message_max(_server.settings.maxMessageBytes);
+    _ws->text(true);
+    _ws->set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& response) { response.set(http::field::server, "mavo-realtime"); }));
+    auto self = shared_from_this();
+    _ws->async_accept(request, [self](beast::error_code ec) { self->OnAccept(ec); });
+    return;
+  }
+  if (request.method() == http::verb::get && request.target() == "/health")
+    return Respond(http::status::ok, "ok\n");
+  Respond(http::status::not_found, "not found\n");
+}
+
+void Connection::Respond(http::status status, std::string body) {
+  _response.emplace(status, 11);
+  _response->set(http::field::server, "mavo-realtime");
+  _response->set(http::field::content_type, "text/plain");
+  _response->keep_alive(false);
+  _response->body() = std::move(body);
+  _response->prepare_payload();
+  auto self = shared_from_this();
+  http::async_write(_stream, *_response, [self](beast::error_code, std::size_t) {
+    beast::error_code ignored;
+    self->_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    self->_stream.close();
+    self->Gone();
+  });
+}
+
+void Connection::OnAccept(beast::error_code ec) {
+  if (ec) return Fail(ec, "websocket accept");
+  _phase = Phase::AwaitHello;
+  _buffer.clear();
+  DoRead();
+}
+
+void Connection::DoRead() {
+  auto self = shared_from_this();
+  _ws->async_read(_buffer, [self](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+}
+
+void Connection::OnRead(beast::error_code ec) {
+  if (ec) return Fail(ec, "read");
+  _lastHeardMs = _server.NowMs();
+  if (_phase == Phase::Closing || _phase == Phase::Gone) {
+    _buffer.consume(_buffer.size());
+    return DoRead();
+  }
+  if (!_ws->got_text()) {
+    _buffer.consume(_buffer.size());
+    return CloseWith(DisconnectCause::ServerClosed, "only text frames are accepted");
+  }
+  std::string text = beast::buffers_to_string(_buffer.data());
+  _buffer.consume(_buffer.size());
+  HandleText(text);
+  DoRead();
+}
+
+bool Connection::TakeToken() {
+  auto now = std::chrono::steady_clock::now();
+  double seconds = std::chrono::duration<double>(now - _lastRefill).count();
+  _lastRefill = now;
+  _tokens = std::min(_server.settings.rateBurst, _tokens + seconds * _server.settings.ratePerSecond);
+  if (_tokens < 1) return false;
+  _tokens -= 1;
+  return true;
+}
+
+void Connection::HandleText(const std::string& text) {
+  auto decoded = DecodeClientMessage(text, _server.settings.maxMessageBytes);
+  if (!TakeToken()) {
+    SendError(decoded.seq, ErrorCode::RateLimited, "too many requests; this one was dropped");
+    if (++_strikes > kMaxStrikes) CloseWith(DisconnectCause::ServerClosed, "too many requests");
+    return;
+  }
+  if (!decoded.message) {
+    Log::Info("realtime: bad request from ", _peer, ": ", decoded.error);
+    SendError(decoded.seq, ErrorCode::InvalidRequest, decoded.error);
+    if (++_strikes > kMaxStrikes) CloseWith(DisconnectCause::ServerClosed, "too many bad requests");
+    return;
+  }
+  HandleMessage(std::move(*decoded.message));
+}
+
+void Connection::HandleMessage(ClientMessage message) {
+  if (message.op == ClientOp::Ping) {
+    // Answered here, off the core: the keep-alive must not wait behind room traffic.
+    ServerMessage pong;
+    pong.op = ServerOp::Pong;
+    pong.re = message.seq;
+    pong.clientTime = message.clientTime;
+    pong.serverTime = static_cast<double>(_server.NowMs()) / 1000.0;
+    return SendNow(pong);
+  }
+  switch (_phase) {
+    case Phase::AwaitHello: {
+      if (message.op != ClientOp::Hello)
+        return CloseWith(DisconnectCause::AuthenticationFailed, "the first request must be hello");
+      _phase = Phase::Authenticating;
+      _userId = message.userId;
+      auto self = shared_from_this();
+      net::post(*_server.authPool, [self, hello = std::move(message)]() mutable {
+        CredentialVerdict verdict = self->_server.credentials->Verify(hello.userId, hello.credential);
+        net::post(self->_executor, [self, verdict, hello = std::move(hello)]() mutable {
+          self->OnVerified(verdict, std::move(hello));
+        });
+      });
+      return;
+    }
+    case Phase::Authenticating:
+      if (_held.size() >= kMaxHeld) return CloseWith(DisconnectCause::ServerClosed, "too many requests before welcome");
+      _held.push_back(std::move(message));
+      return;
+    case Phase::Ready: {
+      auto self = shared_from_this();
+      net::post(_server.coreStrand, [self, message = std::move(message)] {
+        if (self->_id) self->_server.core->Handle(self->_id, message);
+      });
+      return;
+    }
+    default: return;
+  }
+}
+
+void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
+  if (_phase != Phase::Authenticating) return;
+  if (verdict == CredentialVerdict::Refused) {
+    Log::Info("realtime: refused ", _peer, " for user ", _userId, ": credential mismatch");
+    return CloseWith(DisconnectCause::AuthenticationFailed, "the credential does not match this user id");
+  }
+  if (verdict == CredentialVerdict::Failed)
+    return CloseWith(DisconnectCause::ServerClosed, "the credential store is not available");
+  _phase = Phase::Ready;
+  std::vector<ClientMessage> held = std::move(_held);
+  auto self = shared_from_this();
+  // The hello and the requests held meanwhile go to the core in the order they came.
+  net::post(_server.coreStrand, [self, hello = std::move(hello), held = std::move(held)] {
+    if (self->_server.stopping) return;
+    self->_id = self->_server.core->Add(self, hello);
+    for (const ClientMessage& request : held) self->_server.core->Handle(self->_id, request);
+  });
+}
+
+// ---- writing -------------------------------------------------------------------------------------
+
+void Connection::Deliver(const std::shared_ptr<const ServerMessage>& message) {
+  auto text = _server.EncodeShared(message);
+  auto self = shared_from_this();
+  net::post(_executor, [self, text = std::move(text)] { self->Enqueue(text); });
+}
+
+void Connection::Close(DisconnectCause cause, const std::string& reason) {
+  _id = 0;  // the core has forgotten this connection
+  auto self = shared_from_this();
+  net::post(_executor, [self, cause, reason] { self->CloseWith(cause, reason); });
+}
+
+void Connection::Shutdown() {
+  auto self = shared_from_this();
+  net::post(_executor, [self] {
+    if (self->_ws && (self->_phase != Phase::Http && self->_phase != Phase::Gone))
+      return self->CloseWith(DisconnectCause::ServerClosed, "the server is shutting down");
+    beast::error_code ignored;
+    if (self->_ws) beast::get_lowest_layer(*self->_ws).socket().close(ignored);
+    else self->_stream.socket().close(ignored);
+  });
+}
+
+void Connection::Enqueue(std::shared_ptr<const std::string> text) {
+  if (_phase == Phase::Gone || _closeAfterWrites) return;
+  if (_queue.size() >= _server.settings.maxOutgoingMessages) {
+    // Never let one slow reader hold the room's messages: it is dropped instead.
+    Log::Warning("realtime: ", _peer, " (", _userId, ") is too far behind; closing it");
+    beast::error_code ignored;
+    beast::get_lowest_layer(*_ws).socket().close(ignored);
+    return;
+  }
+  _queue.push_back(std::move(text));
+  DoWrite();
+}
+
+void Connection::SendNow(const ServerMessage& message) { Enqueue(std::make_shared<const std::string>(Encode(message))); }
+
+void Connection::SendError(std::int64_t re, int code, const std::string& message) {
+  ServerMessage error;
+  error.op = ServerOp::Error;
+  error.re = re;
+  error.code = code;
+  error.message = message;
+  SendNow(error);
+}
+
+void Connection::CloseWith(DisconnectCause cause, const std::string& reason) {
+  if (_phase == Phase::Closing || _phase == Phase::Gone) return;
+  ServerMessage closing;
+  closing.op = ServerOp::Closing;
+  closing.cause = cause;
+  closing.message = reason;
+  SendNow(closing);
+  _phase = Phase::Closing;
+  _closeAfterWrites = true;
+  if (!_writing) DoClose();
+}
+
+void Connection::DoWrite() {
+  if (_writing || _queue.empty()) return;
+  _writing = true;
+  auto self = shared_from_this();
+  // The handler holds the text: Gone() may empty the queue while the write is in flight.
+  std::shared_ptr<const std::string> text = _queue.front();
+  _ws->async_write(net::buffer(*text), [self, text](beast::error_code ec, std::size_t) {
+    self->_writing = false;
+    if (!self->_queue.empty() && self->_queue.front() == text) self->_queue.pop_front();
+    if (ec) return self->Fail(ec, "write");
+    if (!self->_queue.empty()) return self->DoWrite();
+    if (self->_closeAfterWrites) self->DoClose();
+  });
+}
+
+void Connection::DoClose() {
+  auto self = shared_from_this();
+  _ws->async_close(websocket::close_code::normal, [self](beast::error_code) { self->Gone(); });
+}
+
+void Connection::Fail(beast::error_code ec, const char* what) {
+  // Normal ends of a connection are not worth a line.
+  bool normal = ec == net::error::operation_aborted || ec == websocket::error::closed || ec == net::error::eof ||
+                ec == beast::error::timeout || ec == net::error::connection_reset || ec == http::error::end_of_stream;
+  if (!normal) Log::Info("realtime: ", _peer, " ", what, ": ", ec.message());
+  if (ec == beast::error::timeout && _phase == Phase::Ready) Log::Info("realtime: ", _peer, " (", _userId, ") timed out");
+  Gone();
+}
+
+void Connection::Gone() {
+  if (_phase == Phase::Gone) return;
+  _phase = Phase::Gone;
+  _queue.clear();
+  auto self = shared_from_this();
+  net::post(_server.coreStrand, [self] {
+    if (self->_id) self->_server.core->Remove(self->_id);
+    self->_id = 0;
+    self->_server.Unregister(self.get());
+  });
+}
+
+}  // namespace servers::realtime

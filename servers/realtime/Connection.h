@@ -1,0 +1,81 @@
+#pragma once
+// Internal to servers/realtime: one accepted socket. It answers plain HTTP (GET /health) or
+// upgrades to the WebSocket of the room protocol. All of its state lives on its own strand;
+// the core reaches it only through RoomPeer, which posts to that strand.
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "ServerState.h"
+
+namespace servers::realtime {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+class Connection : public platform::realtime::RoomPeer, public std::enable_shared_from_this<Connection> {
+public:
+  Connection(tcp::socket&& socket, RealtimeServer::Impl& server);
+  ~Connection() override;
+
+  void Start();
+  void Shutdown();  // the server is stopping
+
+  // RoomPeer, called on the core strand.
+  void Deliver(const std::shared_ptr<const platform::realtime::ServerMessage>& message) override;
+  void Close(platform::realtime::DisconnectCause cause, const std::string& reason) override;
+  std::int64_t LastHeardMs() const override { return _lastHeardMs.load(std::memory_order_relaxed); }
+
+private:
+  enum class Phase { Http, AwaitHello, Authenticating, Ready, Closing, Gone };
+
+  void OnRequest(beast::error_code ec);
+  void Respond(http::status status, std::string body);
+  void OnAccept(beast::error_code ec);
+  void DoRead();
+  void OnRead(beast::error_code ec);
+  void HandleText(const std::string& text);
+  void HandleMessage(platform::realtime::ClientMessage message);
+  void OnVerified(platform::realtime::CredentialVerdict verdict, platform::realtime::ClientMessage hello);
+  bool TakeToken();
+
+  void Enqueue(std::shared_ptr<const std::string> text);
+  void SendNow(const platform::realtime::ServerMessage& message);
+  void SendError(std::int64_t re, int code, const std::string& message);
+  // Sends Closing with the cause, then closes the WebSocket once it is written.
+  void CloseWith(platform::realtime::DisconnectCause cause, const std::string& reason);
+  void DoWrite();
+  void DoClose();
+  // The one failure path: logs what is not a normal close, then forgets the connection.
+  void Fail(beast::error_code ec, const char* what);
+  void Gone();
+
+  RealtimeServer::Impl& _server;
+  net::any_io_executor _executor;  // this connection's strand
+  beast::tcp_stream _stream;  // before the upgrade
+  std::optional<websocket::stream<beast::tcp_stream>> _ws;
+  beast::flat_buffer _buffer;
+  std::optional<http::request_parser<http::empty_body>> _parser;
+  std::optional<http::response<http::string_body>> _response;
+  Phase _phase = Phase::Http;
+  std::string _peer;
+
+  std::deque<std::shared_ptr<const std::string>> _queue;
+  bool _writing = false;
+  bool _closeAfterWrites = false;
+
+  std::vector<platform::realtime::ClientMessage> _held;  // requests sent during authentication
+  std::string _userId;
+  platform::realtime::ConnectionId _id = 0;  // core strand only
+  double _tokens = 0;
+  std::chrono::steady_clock::time_point _lastRefill;
+  int _strikes = 0;
+  std::atomic<std::int64_t> _lastHeardMs{0};
+};
+
+}  // namespace servers::realtime

@@ -1,0 +1,58 @@
+#pragma once
+// Internal to servers/realtime: what the listener, the connections and the core strand share.
+// Included only by RealtimeServer.cpp and Connection.cpp (Beast stays in those two files).
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "RealtimeServer.h"
+
+namespace servers::realtime {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using CoreStrand = net::strand<net::io_context::executor_type>;
+
+class Connection;
+
+struct RealtimeServer::Impl {
+  explicit Impl(ServerSettings s);
+
+  std::int64_t NowMs() const { return settings.clock(); }
+  // Core strand only: one encoding per broadcast, shared by every recipient.
+  std::shared_ptr<const std::string> EncodeShared(const std::shared_ptr<const platform::realtime::ServerMessage>& m);
+
+  void Register(const std::shared_ptr<Connection>& connection);
+  void Unregister(Connection* connection);
+
+  ServerSettings settings;
+  net::io_context ioc;
+  CoreStrand coreStrand;
+  std::unique_ptr<platform::realtime::CredentialStore> credentials;
+  std::unique_ptr<net::thread_pool> authPool;
+  std::unique_ptr<platform::realtime::RoomCore> core;  // touched only on coreStrand
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<net::steady_timer> tickTimer;
+  std::vector<std::thread> threads;
+  std::uint16_t port = 0;
+  std::atomic<bool> stopping{false};
+  bool started = false;
+
+  std::shared_ptr<const platform::realtime::ServerMessage> lastEncoded;
+  std::shared_ptr<const std::string> lastText;
+
+  std::mutex registryMutex;
+  std::condition_variable registryEmptied;
+  std::map<Connection*, std::weak_ptr<Connection>> registry;
+};
+
+}  // namespace servers::realtime

@@ -1,0 +1,86 @@
+#pragma once
+// A bare WebSocket client for tests that must send what our client never would (malformed or
+// hostile input) or stop answering. Each call runs its own small event loop with a time limit.
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace realtime_test {
+
+class RawClient {
+public:
+  explicit RawClient(std::uint16_t port) : _ws(_ioc) {
+    namespace net = boost::asio;
+    boost::beast::error_code ec;
+    boost::beast::get_lowest_layer(_ws).connect(
+        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    if (!ec) _ws.handshake("127.0.0.1", "/", ec);
+    _ok = !ec;
+    _ws.text(true);
+  }
+
+  bool Ok() const { return _ok; }
+
+  bool Send(const std::string& text, bool binary = false) {
+    boost::beast::error_code ec;
+    _ws.binary(binary);
+    _ws.write(boost::asio::buffer(text), ec);
+    _ws.text(true);
+    return !ec;
+  }
+
+  // The next text message; none when the connection closed (or nothing came within the limit).
+  std::optional<std::string> Read(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    std::optional<std::string> result;
+    bool done = false;
+    _ws.async_read(_buffer, [&](boost::beast::error_code ec, std::size_t) {
+      done = true;
+      if (ec) return;
+      result = boost::beast::buffers_to_string(_buffer.data());
+      _buffer.consume(_buffer.size());
+    });
+    _ioc.restart();
+    _ioc.run_for(limit);
+    if (!done) {
+      Abort();
+      _ioc.restart();
+      _ioc.run_for(std::chrono::seconds(1));
+    }
+    return result;
+  }
+
+  // Reads until a message containing fragment arrives; false when the connection ends first.
+  bool ReadUntil(const std::string& fragment, std::string* found = nullptr) {
+    while (auto text = Read()) {
+      if (text->find(fragment) != std::string::npos) {
+        if (found) *found = *text;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Abort() {
+    boost::beast::error_code ignored;
+    boost::beast::get_lowest_layer(_ws).socket().close(ignored);
+  }
+
+private:
+  boost::asio::io_context _ioc;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> _ws;
+  boost::beast::flat_buffer _buffer;
+  bool _ok = false;
+};
+
+inline std::string HelloText(const std::string& user, const std::string& credential = "") {
+  return R"({"op":"hello","seq":1,"version":"1","user":")" + user + R"(","credential":")" +
+         (credential.empty() ? "network-secret:" + user : credential) + R"("})";
+}
+
+}  // namespace realtime_test
