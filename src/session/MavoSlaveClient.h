@@ -1,0 +1,47 @@
+#pragma once
+// The card game's player client: the card-game flags of the comparison, the automatic take when an
+// opponent went out on a TwoPlus run the local player cannot answer, the offline tournament's saved game
+// and high score, and the game's view reactions and sounds for the player's own moves.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "session/BaseSlaveClient.h"
+
+class MavoGameView2D;
+class MavoGameView3D;
+class MavoLocalStorage;
+class SeatNumberConverter;
+
+class MavoSlaveClient : public BaseSlaveClient {
+public:
+  static constexpr std::string_view TAKE_CARDS_AND_END_THE_GAME = "TakeCardsAndEndTheGame";
+  static constexpr double TakeCardsAndEndTheGameDelaySec = 1;
+
+  // The table layer's seat mapping, for the skipped player's on-screen seat; may be absent.
+  const SeatNumberConverter* SeatNumberConverterRef = nullptr;
+
+  void Init() override;
+  void CompareGameDatas(const std::shared_ptr<BaseGameData>& receivedGameData) override;
+  void GameDataChangedHandlerLocal(const BaseGameData& receivedGameData) override;
+  std::unique_ptr<BaseMoveValidationState> PlayerMoveHandler(const BaseMovesData& movesData) override;
+  void ShowMoveRejectedToPlayer(const BaseMoveValidationState& moveState) override;
+  void MoveSoundHandle(const BaseMovesData& movesData, const BaseMoveValidationState* moveState) override;
+  void PrivateGameCreated(const PrivateSingleGameData& singleGameData) override;
+  void RewardPlayer(BaseGameData& gameData) override;
+  bool ShouldAddGameStartStat(const BaseGameData&) override { return false; }
+  bool ShouldAddGameEndStat(const BaseGameData&) override { return false; }
+  bool ShouldChargePlayerLocal(const BaseGameData&) override { return true; }
+  void ChangeMovesDataBeforeTransmittingToMasterLocal(BaseMovesData&, const BaseGameData&) override {}
+
+  // The local player takes the cards of the pending TwoPlus run (the round then ends, an opponent being
+  // out). Only while it is still the local player's turn that armed it.
+  void TakeCardsAndEndTheGame();
+
+private:
+  MavoGameView2D* View2D() const;
+  MavoGameView3D* View3D() const;
+  MavoLocalStorage* Storage() const;
+
+  std::int32_t _takeCardsTurnNum = -1;  // the turn that armed "TakeCardsAndEndTheGame"
+};

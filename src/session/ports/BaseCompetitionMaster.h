@@ -1,0 +1,24 @@
+#pragma once
+// Competitions a seat may be listed in (head-to-head lines, high-score tables); each may change the
+// regular entry fee, reward or computer-player filling of a game.
+#include <optional>
+#include <string>
+#include <vector>
+
+class BaseGameData;
+
+class BaseCompetitionMaster {
+public:
+  using Listing = std::optional<std::vector<std::string>>;
+
+  virtual ~BaseCompetitionMaster() = default;
+
+  // True when a listed competition replaces the regular entry fee for this game.
+  virtual bool IsCompetitionOverrideRegularCharge(const BaseGameData& gameData, const Listing& competitionListing) = 0;
+  // True when the regular entry fee applies (always without a listing).
+  virtual bool GameStarted(const BaseGameData& gameData, const std::string& playerID, const Listing& competitionListing) = 0;
+  // True when the regular reward applies (always without a listing).
+  virtual bool GameEnded(const BaseGameData& gameData, const std::string& playerID, const Listing& competitionListing) = 0;
+  // True when a listed competition disables the addition of computer players.
+  virtual bool DisableAIAdditionTime(const Listing& competitionListing) = 0;
+};

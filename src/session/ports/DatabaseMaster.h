@@ -1,0 +1,25 @@
+#pragma once
+// The player-data master: the local player's record (coins, XP, score, games played) kept in sync with the
+// backend. Session code only changes the record through these calls.
+#include <cstdint>
+
+#include "core/Event.h"
+#include "session/ports/CurrencyTypes.h"
+
+class PlayerData;             // the backend layer's player record
+class PrivateSingleGameData;  // a private-game invitation, passed through unchanged
+
+class DatabaseMaster {
+public:
+  Event<const PrivateSingleGameData&> EPrivateGameCreated;
+
+  virtual ~DatabaseMaster() = default;
+
+  // The current record; null before the first login.
+  virtual const PlayerData* Player() const = 0;
+  // Coin economy only: coins = max(0, coins + offset), stored, synced and reported.
+  virtual void ModifyCoins(std::int32_t offset, CurrencySpendType spendType, CurrencySourceType earnType) = 0;
+  // Each value raised by its amount and kept at 0 or more (coins only under the coin economy).
+  virtual void ModifyXPScoreAndCoins(std::int32_t xpToAdd, std::int32_t scoreToAdd, std::int32_t goldCoinsToAdd) = 0;
+  virtual void IncreasePlayedGamesCount(bool isMultiplayer) = 0;
+};

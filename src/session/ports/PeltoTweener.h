@@ -1,0 +1,10 @@
+#pragma once
+// The table's card tween engine, as the host's computer-player pacing sees it: a computer move waits
+// while cards are still flying (never longer than the pacing's cap).
+class PeltoTweener {
+public:
+  virtual ~PeltoTweener() = default;
+
+  // True while any card tween (delayed or running) is queued.
+  virtual bool AnyTweensRunning() const = 0;
+};

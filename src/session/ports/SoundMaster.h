@@ -1,0 +1,21 @@
+#pragma once
+// The sound service. Session code reaches it through Instance; a null Instance plays nothing.
+#include <cstdint>
+
+class SoundMaster {
+public:
+  enum class SoundName : std::int32_t {
+    EndTurnV = 0, InvalidMove = 1, TakeTile = 2, SwitchTurnPlayer = 3, SwitchTurnEnemy = 4, Deal = 5, Undo = 6,
+    ArrangeBy = 7, ArrangeByValue = 8, ArrangeByColor = 9, SingleTilePut = 10, MultiTilesPut = 11, TileSelected = 12,
+    TimerLastSeconds = 13, TimerEnded = 14, Win = 15, Lose = 16, LevelUp = 17, ShopMoney = 18, InitialBonus = 19,
+    MenuLoad = 20, FinalRound = 21, RateOneStars = 22, RateTwoStars = 23, RateThreeStars = 24, RateFourStars = 25,
+    RateFiveStars = 26, JokerTaken = 27, OpponentTakeTile = 28, WinBeginner = 29, LoseBeginner = 30, Penalty = 31,
+    Notification = 32, PlayerLeft = 33, LastTile = 34, Popup = 35
+  };
+
+  static inline SoundMaster* Instance = nullptr;
+
+  virtual ~SoundMaster() = default;
+  // Plays now, or after the delay a previous sound imposed.
+  virtual void PlaySound(SoundName soundName) = 0;
+};

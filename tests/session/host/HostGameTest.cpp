@@ -1,0 +1,109 @@
+// Whole games on the loopback server: a public room filled by computer players, played to the end.
+#include <set>
+
+#include "HostFixture.h"
+
+namespace host_test {
+namespace {
+
+using GameState = BaseGameData::GameState;
+using ClientState = BaseGameClient::ClientState;
+
+class HostGame : public HostFixture, public ::testing::WithParamInterface<int> {};
+
+// The host's own turns are played by the computer through an AI-kind request from this device.
+void PlayHostTurns(HostFixture& f, int& lastTurn) {
+  MavoGameData& game = f.Game();
+  const BaseGameClient* current = game.CurrentSeatClient();
+  if (game.State != GameState::Ongoing || game.CurrentTurnNum < 0 || game.CurrentTurnNum == lastTurn || !current ||
+      current->ID != kHostID || current->ActivityState != ClientState::ActiveHuman)
+    return;
+  lastTurn = game.CurrentTurnNum;
+  MavoMovesData request;
+  request.TypeOfMove = BaseMovesData::MoveType::AI;
+  request.MoveMakingSeat = game.CurrentSeat;
+  f.room->TransmitMoveToMaster(request);
+}
+
+TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
+  const int seats = GetParam();
+  settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
+  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
+  OpenRoom({.targetPlayers = seats, .turnTimeIndex = 2, .seed = static_cast<std::uint64_t>(100 + seats)});
+  ASSERT_EQ(Game().State, GameState::WaitingForPlayer);
+  ASSERT_EQ(Game().Clients.size(), 1u);
+
+  // One computer player per quiet interval of AIAdditionTime +- 1 s.
+  double previous = Now();
+  for (int filled = 1; filled < seats; ++filled) {
+    ASSERT_TRUE(RunUntil([&] { return static_cast<int>(Game().Clients.size()) > filled; }, 10));
+    const double waited = Now() - previous;
+    EXPECT_GE(waited, settings->AIAdditionTime - 1 - 0.05) << "seat " << filled;
+    EXPECT_LE(waited, settings->AIAdditionTime + 1 + 0.05) << "seat " << filled;
+    previous = Now();
+  }
+  // The full room starts 1.5 s later, with every seat dealt.
+  ASSERT_TRUE(RunUntil([&] { return Game().State == GameState::Ongoing; }, 3));
+  EXPECT_NEAR(Now() - previous, 1.5, 0.05);
+  for (const auto& client : Game().Clients) {
+    EXPECT_EQ(Game().CardsByPlayerID[client->ID].size(), 8u) << client->ID;
+    if (client->ID != kHostID) {
+      EXPECT_EQ(client->ActivityState, ClientState::ActiveAI);
+    }
+  }
+  std::set<int> seatsTaken;
+  for (const auto& client : Game().Clients) seatsTaken.insert(client->Seat);
+  EXPECT_EQ(seatsTaken.size(), static_cast<std::size_t>(seats));
+
+  int lastHostTurn = -1;
+  const bool ended = RunUntil(
+      [&] {
+        PlayHostTurns(*this, lastHostTurn);
+        return Game().State == GameState::Ended;
+      },
+      4000);
+  ASSERT_TRUE(ended) << "turn " << Game().CurrentTurnNum;
+  EXPECT_GT(Game().CurrentTurnNum, seats);
+  EXPECT_FALSE(host->IsInvoking("TurnTimeout"));
+  EXPECT_TRUE(host->TimersStopped());
+  RunFor(0.5);
+  EXPECT_EQ(RoomProperties().at("s"), "Ended");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, HostGame, ::testing::Values(2, 3, 4));
+
+TEST_F(HostFixture, TheRoomShowsWhatTheHostPublished) {
+  OpenRoom({.targetPlayers = 2, .turnTimeIndex = 1});
+  JoinPeer("PL_alice", 1);
+  ASSERT_TRUE(RunUntil([&] { return Game().State == GameState::Ongoing && Game().CurrentTurnNum >= 0; }, 10));
+  RunFor(0.2);
+  const auto properties = RoomProperties();
+  ASSERT_TRUE(properties.count("s")) << "no game state in the room";
+  EXPECT_EQ(properties.at("s"), "Ongoing");
+  EXPECT_EQ(properties.at("o"), std::to_string(Game().CurrentTurnNum));
+  EXPECT_EQ(properties.at("e"), std::to_string(Game().CurrentSeat));
+}
+
+TEST_F(HostFixture, AHumanArrivingRestartsTheWaitForAComputerPlayer) {
+  OpenRoom({.targetPlayers = 3});
+  RunFor(settings->AIAdditionTime - 1.5);  // before the earliest computer player
+  JoinPeer("PL_alice", 1);
+  ASSERT_EQ(Game().Clients.size(), 2u);
+  EXPECT_EQ(Game().ClientByID("PL_alice")->ActivityState, ClientState::ActiveHuman);
+  const double joined = Now();
+  ASSERT_TRUE(RunUntil([&] { return Game().Clients.size() == 3u; }, 10));
+  EXPECT_GE(Now() - joined, settings->AIAdditionTime - 1 - 0.05);
+}
+
+TEST_F(HostFixture, SinglePlayerGameGetsItsComputerPlayersAtOnceAndStartsOnRequest) {
+  OpenRoom({.playersType = BaseGameData::GamePlayersType::Single, .targetPlayers = 4});
+  ASSERT_EQ(Game().Clients.size(), 4u);
+  RunFor(10);
+  EXPECT_EQ(Game().State, GameState::WaitingForPlayer);  // no timer starts a single-player game
+  room->SendStartTheGame();
+  ASSERT_TRUE(RunUntil([&] { return Game().State == GameState::Ongoing; }, 2));
+  EXPECT_EQ(Game().CurrentSeat, 0);  // the human begins
+}
+
+}  // namespace
+}  // namespace host_test
