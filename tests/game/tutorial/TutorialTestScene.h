@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/FactorySavedGameCodec.h"
 #include "SimEnvironment.h"
 #include "core/GameSettingsDefaults.h"
 #include "core/MavoGameSettings.h"
@@ -38,25 +39,6 @@ public:
   std::vector<bool> Pauses;
 };
 
-// Requests and games as stored texts, for the saved request the tutorial writes.
-class TextCodec : public ISavedGameCodec {
-public:
-  std::shared_ptr<BaseGameData> GameDataFromParts(const std::vector<std::string>& parts) override {
-    std::shared_ptr<BaseGameData> game = BaseGlobalClassFactory::Get().CreateGameData();
-    game->DeserializeFromStr(parts);
-    game->FinalizeAction();
-    return game;
-  }
-  std::vector<std::string> GameDataToParts(const BaseGameData& game) override { return game.SerializeToStr(); }
-  std::shared_ptr<BasePreGameData> PreGameDataFromText(const std::string& text) override {
-    std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
-    request->DeserializeFromStr(text);
-    return request;
-  }
-  std::shared_ptr<BasePreGameData> NewTotallyRandomPreGameData() override { return BaseGlobalClassFactory::Get().CreatePreGameData(); }
-  std::string PreGameDataToText(const BasePreGameData& request) override { return request.SerializeToStr(); }
-};
-
 class TutorialTestScene {
 public:
   // storedStep: the main tutorial's step in the store before the start-up; none: never stored.
@@ -74,7 +56,7 @@ public:
       Settings->LocalStorageVersion = "test1_";
       Settings->LocalStorageRef = Storage;
       Storage->BaseGameSettingsRef = Settings;
-      Storage->SavedGameCodecRef = std::make_shared<TextCodec>();
+      Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
       Tutorial->BaseLocalStorageRef = Storage;
       Tutorial->MavoTutorialMainViewRef = &Overlay;
       Tutorial->MavoMasterClientRef = &Host;

@@ -1,4 +1,5 @@
 #include "ClientWorld.h"
+#include "game/FactorySavedGameCodec.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,27 +17,6 @@ namespace client_test {
 namespace {
 
 using GameState = BaseGameData::GameState;
-
-// Saved games and requests through the class factory and the saved-state form.
-class FactoryCodec : public ISavedGameCodec {
-public:
-  std::shared_ptr<BaseGameData> GameDataFromParts(const std::vector<std::string>& parts) override {
-    std::shared_ptr<BaseGameData> game = BaseGlobalClassFactory::Get().CreateGameData();
-    game->DeserializeFromStr(parts);
-    game->FinalizeAction();
-    return game;
-  }
-  std::vector<std::string> GameDataToParts(const BaseGameData& gameData) override { return gameData.SerializeToStr(); }
-  std::shared_ptr<BasePreGameData> PreGameDataFromText(const std::string& text) override {
-    std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
-    request->DeserializeFromStr(text);
-    return request;
-  }
-  std::shared_ptr<BasePreGameData> NewTotallyRandomPreGameData() override {
-    return BaseGlobalClassFactory::Get().CreatePreGameData();
-  }
-  std::string PreGameDataToText(const BasePreGameData& request) override { return request.SerializeToStr(); }
-};
 
 // The first move the rules accept on a copy of the state: a card from the hand, a colour when one is owed,
 // the end of the turn, and taking cards last.
@@ -140,7 +120,7 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
     Storage = &object.AddComponent<MavoLocalStorage>();
     Settings->LocalStorageRef = Storage;
     Storage->BaseGameSettingsRef = Settings;
-    Storage->SavedGameCodecRef = std::make_shared<FactoryCodec>();
+    Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
     Room = &object.AddComponent<MavoMultiplayerMaster>();

@@ -1,4 +1,5 @@
 #include "session/e2e/E2EWorld.h"
+#include "game/FactorySavedGameCodec.h"
 
 #include <chrono>
 #include <sstream>
@@ -20,24 +21,6 @@ const char* ToString(ServiceKind kind) { return kind == ServiceKind::Loopback ? 
 namespace {
 
 Station* g_current = nullptr;
-
-class FactoryCodec : public ISavedGameCodec {
-public:
-  std::shared_ptr<BaseGameData> GameDataFromParts(const std::vector<std::string>& parts) override {
-    std::shared_ptr<BaseGameData> game = BaseGlobalClassFactory::Get().CreateGameData();
-    game->DeserializeFromStr(parts);
-    game->FinalizeAction();
-    return game;
-  }
-  std::vector<std::string> GameDataToParts(const BaseGameData& game) override { return game.SerializeToStr(); }
-  std::shared_ptr<BasePreGameData> PreGameDataFromText(const std::string& text) override {
-    std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
-    request->DeserializeFromStr(text);
-    return request;
-  }
-  std::shared_ptr<BasePreGameData> NewTotallyRandomPreGameData() override { return BaseGlobalClassFactory::Get().CreatePreGameData(); }
-  std::string PreGameDataToText(const BasePreGameData& request) override { return request.SerializeToStr(); }
-};
 
 // The first move the rules accept on a copy of the state: a colour when one is owed, a card of the
 // hand, then ending the turn or taking a card.
@@ -109,7 +92,7 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
     Storage = &object.AddComponent<MavoLocalStorage>();
     Settings->LocalStorageRef = Storage;
     Storage->BaseGameSettingsRef = Settings;
-    Storage->SavedGameCodecRef = std::make_shared<FactoryCodec>();
+    Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
     Room = &object.AddComponent<MavoMultiplayerMaster>();

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "game/FactorySavedGameCodec.h"
 
 #include "game/BaseGlobalClassFactory.h"
 #include "game/MavoGameClient.h"
@@ -14,24 +15,6 @@ public:
 };
 
 namespace {
-
-class TextCodec : public ISavedGameCodec {
-public:
-  std::shared_ptr<BaseGameData> GameDataFromParts(const std::vector<std::string>& parts) override {
-    std::shared_ptr<BaseGameData> game = BaseGlobalClassFactory::Get().CreateGameData();
-    game->DeserializeFromStr(parts);
-    game->FinalizeAction();
-    return game;
-  }
-  std::vector<std::string> GameDataToParts(const BaseGameData& game) override { return game.SerializeToStr(); }
-  std::shared_ptr<BasePreGameData> PreGameDataFromText(const std::string& text) override {
-    std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
-    request->DeserializeFromStr(text);
-    return request;
-  }
-  std::shared_ptr<BasePreGameData> NewTotallyRandomPreGameData() override { return BaseGlobalClassFactory::Get().CreatePreGameData(); }
-  std::string PreGameDataToText(const BasePreGameData& request) override { return request.SerializeToStr(); }
-};
 
 constexpr const char* kRoomName = "RO_hosttest";
 
@@ -66,7 +49,7 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   storage = &object.AddComponent<MavoLocalStorage>();
   settings->LocalStorageRef = storage;
   storage->BaseGameSettingsRef = settings;
-  storage->SavedGameCodecRef = std::make_shared<TextCodec>();
+  storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
   settings->Init();
   storage->Init();
   names = &object.AddComponent<NonHumanPlayerInfoGenerator>();

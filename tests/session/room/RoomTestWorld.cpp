@@ -37,23 +37,6 @@ int RecordingAnalytics::Count(const std::string& prefix) const {
 
 bool RecordingPopups::Has(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
 
-std::shared_ptr<BaseGameData> FactorySavedGameCodec::GameDataFromParts(const std::vector<std::string>& parts) {
-  std::shared_ptr<BaseGameData> gameData = BaseGlobalClassFactory::Get().CreateGameData();
-  gameData->DeserializeFromStr(parts);
-  gameData->FinalizeAction();
-  return gameData;
-}
-
-std::shared_ptr<BasePreGameData> FactorySavedGameCodec::PreGameDataFromText(const std::string& text) {
-  std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
-  request->DeserializeFromStr(text);
-  return request;
-}
-
-std::shared_ptr<BasePreGameData> FactorySavedGameCodec::NewTotallyRandomPreGameData() {
-  return BaseGlobalClassFactory::Get().CreatePreGameData();
-}
-
 void PropertyRecorder::OnRoomPropertiesUpdate(const platform::realtime::PropertyChanges& changed) {
   std::string line;
   for (const auto& [key, value] : changed) line += (line.empty() ? "" : " ") + (value ? key : "-" + key);

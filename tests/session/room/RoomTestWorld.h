@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/FactorySavedGameCodec.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "game/GameTestSupport.h"
@@ -87,16 +88,6 @@ public:
 
 protected:
   void IsInvalidReenter() override { ++InvalidReenters; }
-};
-
-// Saved games and requests through the class factory and the saved-state form.
-class FactorySavedGameCodec : public ISavedGameCodec {
-public:
-  std::shared_ptr<BaseGameData> GameDataFromParts(const std::vector<std::string>& parts) override;
-  std::vector<std::string> GameDataToParts(const BaseGameData& gameData) override { return gameData.SerializeToStr(); }
-  std::shared_ptr<BasePreGameData> PreGameDataFromText(const std::string& text) override;
-  std::shared_ptr<BasePreGameData> NewTotallyRandomPreGameData() override;
-  std::string PreGameDataToText(const BasePreGameData& preGameData) override { return preGameData.SerializeToStr(); }
 };
 
 // Forwards every call to the real client and records the random-join requests (matchmaking tries).
