@@ -32,7 +32,7 @@ struct RuleCase {
   TableSpec table;
   std::vector<Step> steps;
   std::function<void(const MavoGameData&)> expect;
-  std::function<void(MavoGameData&)> prepare;  // changes the spec cannot express
+  std::function<void(MavoGameData&)> prepare;  // changes the table description cannot express
 };
 
 void PrintTo(const RuleCase& rule, std::ostream* out) { *out << rule.name; }
