@@ -85,6 +85,13 @@ public:
     }
     _exited = true;
     _status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // What the child wrote just before it exited is still in the pipe: read it to the end.
+    for (pollfd poller{_out, POLLIN, 0}; poll(&poller, 1, 1000) > 0;) {
+      char buffer[4096];
+      ssize_t got = read(_out, buffer, sizeof buffer);
+      if (got <= 0) break;
+      _pending.append(buffer, static_cast<std::size_t>(got));
+    }
     output += _pending;
     _pending.clear();
     return _status;
