@@ -1,7 +1,10 @@
 // Writing and reading one 4-player mid-game state (112 cards) in each serialised form.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "GameTestSupport.h"
 
@@ -50,6 +53,31 @@ void BM_ReadJson(benchmark::State& run) {
   }
 }
 
+// The room session's conversions between the dictionary form and the realtime service's ordered tables
+// (the same types as its PropertyChanges and PropertyTable): a whole state published, and read back.
+void BM_DictionaryToRoomProperties(benchmark::State& run) {
+  game_test::Registries registries;
+  const SerializedDictionary dictionary = MidGameState()->Serialize();
+  for (auto _ : run) {
+    std::map<std::string, std::optional<std::string>> changes;
+    for (const auto& [key, value] : dictionary) changes[key] = value;
+    benchmark::DoNotOptimize(changes);
+  }
+}
+
+void BM_RoomPropertiesToDictionary(benchmark::State& run) {
+  game_test::Registries registries;
+  std::map<std::string, std::string> properties;
+  for (const auto& [key, value] : MidGameState()->Serialize())
+    if (value) properties[key] = *value;
+  for (auto _ : run) {
+    SerializedDictionary dictionary;
+    dictionary.reserve(properties.size());
+    for (const auto& [key, value] : properties) dictionary[key] = value;
+    benchmark::DoNotOptimize(dictionary);
+  }
+}
+
 void BM_FinalizeAction(benchmark::State& run) {
   game_test::Registries registries;
   auto state = MidGameState();
@@ -68,5 +96,7 @@ BENCHMARK(BM_WriteDictionary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadDictionary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DictionaryToRoomProperties)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomPropertiesToDictionary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FinalizeAction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clone)->Unit(benchmark::kMicrosecond);

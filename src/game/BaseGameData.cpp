@@ -7,6 +7,7 @@
 #include "game/DictionaryText.h"
 #include "game/RecordSettings.h"
 #include "game/SerializerHelper.h"
+#include "game/ShortText.h"
 
 using S = SerializerHelper;
 using P = BasePreGameData;
@@ -97,12 +98,50 @@ bool BaseGameData::Deserialize(const SerializedDictionary& dictionary) {
   return result;
 }
 
+namespace {
+
+// Past this many clients the check below costs more than a rebuild.
+constexpr std::size_t kMaxClientsChecked = 16;
+
+// True when index holds exactly what a rebuild would give: for every key the last client with that key.
+// Most calls come from the rules engine after a card moved, with the clients unchanged; checking is then
+// far cheaper than rebuilding the tree nodes. Each entry must point at such a last client under its key,
+// and there must be as many entries as such clients (keys in a map are distinct).
+template <typename Key, typename KeyOf, typename Same>
+bool IndexIsCurrent(const std::map<Key, BaseGameClient*>& index,
+                    const std::vector<std::unique_ptr<BaseGameClient>>& clients, KeyOf keyOf, Same same) {
+  const std::size_t n = clients.size();
+  if (n > kMaxClientsChecked) return false;
+  bool last[kMaxClientsChecked];
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    last[i] = true;
+    for (std::size_t j = i + 1; j < n && last[i]; ++j) last[i] = !same(keyOf(*clients[j]), keyOf(*clients[i]));
+    keys += last[i] ? 1 : 0;
+  }
+  if (keys != index.size()) return false;
+  for (const auto& [key, client] : index) {
+    std::size_t i = 0;
+    while (i < n && clients[i].get() != client) ++i;
+    if (i == n || !last[i] || !same(keyOf(*clients[i]), key)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void BaseGameData::FinalizeAction() {
-  ClientsByIDs.clear();
-  ClientsBySeats.clear();
-  for (const auto& client : Clients) {
-    ClientsByIDs[client->ID] = client.get();
-    ClientsBySeats[client->Seat] = client.get();
+  const auto id = [](const BaseGameClient& client) -> const std::string& { return client.ID; };
+  const auto seat = [](const BaseGameClient& client) -> const std::int32_t& { return client.Seat; };
+  const auto sameID = [](const std::string& a, const std::string& b) { return SameShortText(a, b); };
+  const auto sameSeat = [](std::int32_t a, std::int32_t b) { return a == b; };
+  if (!IndexIsCurrent(ClientsByIDs, Clients, id, sameID) || !IndexIsCurrent(ClientsBySeats, Clients, seat, sameSeat)) {
+    ClientsByIDs.clear();
+    ClientsBySeats.clear();
+    for (const auto& client : Clients) {
+      ClientsByIDs[client->ID] = client.get();
+      ClientsBySeats[client->Seat] = client.get();
+    }
   }
   FinalizeActionLocal();
 }

@@ -89,8 +89,15 @@ void Card::Serialize(SerializedDictionary& dictionary) const {
   using S = SerializerHelper;
   S::SerializeProperty(dictionary, OWNER_KEY, OwnerPlayerID);
   S::SerializeProperty(dictionary, CARD_ID_KEY, CardID);
-  S::SerializeProperty(dictionary, LOCATION_KEY,
-                       dictionary_text::Concat(Location, ",", LocationAtStart, ",", PositionInSeq, ",", MoveType));
+  std::string& location = S::ValueText(dictionary, LOCATION_KEY);
+  location.reserve(24);
+  dictionary_text::Append(location, Location);
+  location += ',';
+  dictionary_text::Append(location, LocationAtStart);
+  location += ',';
+  dictionary_text::Append(location, PositionInSeq);
+  location += ',';
+  dictionary_text::Append(location, MoveType);
 }
 
 bool Card::Deserialize(const SerializedDictionary& dictionary) {

@@ -45,6 +45,23 @@ template <typename T> bool ParseFloating(std::string_view text, T& value, std::s
 }  // namespace
 
 bool Parse(std::string_view text, std::int32_t& value, std::string& error) {
+  // Most texts are what Append writes: up to nine digits after an optional "-", which cannot overflow.
+  if (!text.empty() && text.size() <= 10) {
+    const bool negative = text[0] == '-';
+    std::size_t k = negative ? 1 : 0;
+    if (text.size() - k >= 1 && text.size() - k <= 9) {
+      std::int32_t parsed = 0;
+      for (; k < text.size(); ++k) {
+        const unsigned digit = static_cast<unsigned char>(text[k]) - static_cast<unsigned>('0');
+        if (digit > 9) break;
+        parsed = parsed * 10 + static_cast<std::int32_t>(digit);
+      }
+      if (k == text.size()) {
+        value = negative ? -parsed : parsed;
+        return true;
+      }
+    }
+  }
   text = WithoutPlus(Trim(text));
   std::int32_t parsed = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);

@@ -26,7 +26,12 @@ void Append(std::string& out, T value) {
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
 }
-template <NamedEnum T> void Append(std::string& out, T value) { out += EnumToText(value); }
+template <NamedEnum T> void Append(std::string& out, T value) {
+  // EnumToText without its own text: the name, or the number for a value that is no member.
+  std::string_view name = EnumToName(value);
+  if (!name.empty()) out += name;
+  else Append(out, static_cast<long long>(value));
+}
 
 template <typename T> std::string ToText(const T& value) {
   std::string out;

@@ -8,6 +8,7 @@
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoPreGameData.h"
 #include "game/SerializerHelper.h"
+#include "game/ShortText.h"
 #include "platform/base/Log.h"
 
 using S = SerializerHelper;
@@ -16,6 +17,11 @@ using Keys = MavoPreGameData;
 namespace {
 
 constexpr std::string_view CARD_GROUP_PREFIX = "r";
+
+// Past this many hands a linear search for a card's owner costs more than the map's.
+constexpr std::size_t kMaxHandsSearched = 16;
+// Room for a dealt hand and some draws.
+constexpr std::size_t kHandCapacity = 16;
 
 void CheckCardIDs(const std::vector<Card>& cards, const MavoRulesSet& rules) {
   for (const Card& card : cards)
@@ -44,47 +50,140 @@ MavoGameClient* MavoGameData::ClientByID(const std::string& id) const {
   return entry == ClientsByIDs.end() ? nullptr : static_cast<MavoGameClient*>(entry->second);
 }
 
-void MavoGameData::FinalizeActionLocal() {
-  // Hands are kept (and emptied) rather than rebuilt so that a steady game allocates nothing here.
-  CardsByCardIDs.assign(CardsByCardIDs.size(), nullptr);
-  BoardCards.clear();
-  StackCards.clear();
-  _noHand.clear();
-  for (auto entry = CardsByPlayerID.begin(); entry != CardsByPlayerID.end();) {
-    if (ClientsByIDs.count(entry->first) == 0) {
-      entry = CardsByPlayerID.erase(entry);
-    } else {
-      entry->second.clear();
-      ++entry;
+void MavoGameData::SyncHandsWithClients() {
+  // The hands are the clients' ids. They are kept (and emptied) rather than rebuilt so that a steady game
+  // allocates nothing here; both maps are ordered, so a walk side by side shows whether the ids changed.
+  bool same = CardsByPlayerID.size() == ClientsByIDs.size();
+  auto client = ClientsByIDs.begin();
+  for (auto hand = CardsByPlayerID.begin(); same && hand != CardsByPlayerID.end(); ++hand, ++client)
+    same = SameShortText(hand->first, client->first);
+  if (!same) {
+    for (auto entry = CardsByPlayerID.begin(); entry != CardsByPlayerID.end();) {
+      if (ClientsByIDs.count(entry->first) == 0) entry = CardsByPlayerID.erase(entry);
+      else ++entry;
+    }
+    for (const auto& client : Clients) {
+      auto [entry, added] = CardsByPlayerID.try_emplace(client->ID);
+      if (added) entry->second.reserve(kHandCapacity);  // a fresh state: no growing a hand card by card
     }
   }
-  for (const auto& client : Clients) CardsByPlayerID[client->ID];
+  _handSlots.clear();
+  for (auto& [id, hand] : CardsByPlayerID) {
+    hand.clear();
+    _handSlots.push_back({&id, &hand});
+  }
+}
 
-  for (Card& card : Cards) {
+std::vector<Card*>* MavoGameData::HandSlotOf(const std::string& ownerID, std::uint8_t& hint) {
+  if (hint < _handSlots.size() && SameShortText(*_handSlots[hint].ID, ownerID)) return _handSlots[hint].Hand;
+  if (_handSlots.size() > kMaxHandsSearched) {
+    auto entry = CardsByPlayerID.find(ownerID);
+    return entry == CardsByPlayerID.end() ? nullptr : &entry->second;
+  }
+  for (std::size_t k = 0; k < _handSlots.size(); ++k) {
+    if (SameShortText(*_handSlots[k].ID, ownerID)) {
+      hint = static_cast<std::uint8_t>(k);
+      return _handSlots[k].Hand;
+    }
+  }
+  return nullptr;
+}
+
+void MavoGameData::SortBoardByPosition() {
+  const std::size_t n = BoardCards.size();
+  if (n < 2) return;
+  // On a real table the positions are 0 to n-1, once each: every card then goes straight to its place,
+  // which is also the order of a stable sort.
+  _boardScratch.assign(n, nullptr);
+  bool placed = true;
+  for (Card* card : BoardCards) {
+    const auto position = static_cast<std::size_t>(static_cast<std::uint32_t>(card->PositionInSeq));
+    if (position >= n || _boardScratch[position]) {
+      placed = false;
+      break;
+    }
+    _boardScratch[position] = card;
+  }
+  if (placed) {
+    BoardCards.swap(_boardScratch);
+    return;
+  }
+  // Otherwise a counting sort over the span of the positions (stable, and without allocation once the
+  // buffers have grown); a span far wider than the board (a peer's state) takes the library's stable sort.
+  std::int64_t low = BoardCards.front()->PositionInSeq, high = low;
+  for (const Card* card : BoardCards) {
+    low = std::min<std::int64_t>(low, card->PositionInSeq);
+    high = std::max<std::int64_t>(high, card->PositionInSeq);
+  }
+  const auto span = static_cast<std::uint64_t>(high - low) + 1;
+  if (span > 4 * n + 64) {
+    std::stable_sort(BoardCards.begin(), BoardCards.end(),
+                     [](const Card* a, const Card* b) { return a->PositionInSeq < b->PositionInSeq; });
+    return;
+  }
+  _boardStarts.assign(static_cast<std::size_t>(span) + 1, 0);
+  for (const Card* card : BoardCards) ++_boardStarts[static_cast<std::size_t>(card->PositionInSeq - low) + 1];
+  for (std::size_t k = 1; k < _boardStarts.size(); ++k) _boardStarts[k] += _boardStarts[k - 1];
+  for (Card* card : BoardCards) _boardScratch[_boardStarts[static_cast<std::size_t>(card->PositionInSeq - low)]++] = card;
+  BoardCards.swap(_boardScratch);
+}
+
+void MavoGameData::FinalizeActionLocal() {
+  CardsByCardIDs.assign(CardsByCardIDs.size(), nullptr);
+  _noHand.clear();
+  SyncHandsWithClients();
+
+  // The piles are filled through plain pointers into buffers big enough for the whole deck, then cut.
+  // Everything the loop reads is held in locals: the stores of card pointers could otherwise alias the
+  // vectors' own pointers and force a reload of each of them for every card.
+  const std::size_t count = Cards.size();
+  BoardCards.resize(count);
+  StackCards.resize(count);
+  _ownerHints.resize(count, 0);
+  CardsByCardIDs.reserve(count);  // a fresh state grows the index as the ids come: once, not in steps
+  Card* const cards = Cards.data();
+  Card** board = BoardCards.data();
+  Card** stack = StackCards.data();
+  Card** byID = CardsByCardIDs.data();
+  std::size_t ids = CardsByCardIDs.size();
+  // Each card remembers the hand it lay in last time: between two calls few cards change hands.
+  std::uint8_t* const hints = _ownerHints.data();
+  const HandSlot* const slots = _handSlots.data();
+  const std::size_t slotCount = _handSlots.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    Card& card = cards[k];
     if (card.CardID >= 0) {
-      if (static_cast<std::size_t>(card.CardID) >= CardsByCardIDs.size())
-        CardsByCardIDs.resize(static_cast<std::size_t>(card.CardID) + 1, nullptr);
-      CardsByCardIDs[static_cast<std::size_t>(card.CardID)] = &card;
+      const auto id = static_cast<std::size_t>(card.CardID);
+      if (id >= ids) {
+        CardsByCardIDs.resize(id + 1, nullptr);
+        byID = CardsByCardIDs.data();
+        ids = CardsByCardIDs.size();
+      }
+      byID[id] = &card;
     }
     switch (card.Location) {
-      case Card::CardLocation::Board: BoardCards.push_back(&card); break;
-      case Card::CardLocation::Stack: StackCards.push_back(&card); break;
+      case Card::CardLocation::Board: *board++ = &card; break;
+      case Card::CardLocation::Stack: *stack++ = &card; break;
       case Card::CardLocation::Player: {
-        auto hand = CardsByPlayerID.find(card.OwnerPlayerID);
-        if (hand != CardsByPlayerID.end()) hand->second.push_back(&card);
+        std::uint8_t& hint = hints[k];
+        std::vector<Card*>* hand = hint < slotCount && SameShortText(*slots[hint].ID, card.OwnerPlayerID)
+                                       ? slots[hint].Hand
+                                       : HandSlotOf(card.OwnerPlayerID, hint);
+        if (hand) hand->push_back(&card);
         break;
       }
     }
   }
+  BoardCards.resize(static_cast<std::size_t>(board - BoardCards.data()));
+  StackCards.resize(static_cast<std::size_t>(stack - StackCards.data()));
 
   CurrentPlayersHand = &_noHand;
   if (BaseGameClient* current = CurrentSeatClient()) {
-    auto hand = CardsByPlayerID.find(current->ID);
-    if (hand != CardsByPlayerID.end()) CurrentPlayersHand = &hand->second;
+    std::uint8_t hint = 0;
+    if (std::vector<Card*>* hand = HandSlotOf(current->ID, hint)) CurrentPlayersHand = hand;
   }
 
-  std::stable_sort(BoardCards.begin(), BoardCards.end(),
-                   [](const Card* a, const Card* b) { return a->PositionInSeq < b->PositionInSeq; });
+  SortBoardByPosition();
   TopBoardCard = BoardCards.empty() ? nullptr : BoardCards.back();
 }
 
@@ -161,6 +260,7 @@ void MavoGameData::ForgetDerived() {
   CardsByPlayerID.clear();
   TopBoardCard = nullptr;
   _noHand.clear();
+  _handSlots.clear();
   CurrentPlayersHand = &_noHand;
 }
 

@@ -84,7 +84,20 @@ private:
   void ReadStateText(const std::string& text);
   void ForgetDerived();  // empties the derived data, so that nothing points at replaced clients or cards
 
+  void SyncHandsWithClients();  // one empty hand per client id, and _handSlots over them
+  // The hand of ownerID, tried first at slot hint (updated); null when no client has the id.
+  std::vector<Card*>* HandSlotOf(const std::string& ownerID, std::uint8_t& hint);
+  void SortBoardByPosition();  // stable, by PositionInSeq
+
+  struct HandSlot {
+    const std::string* ID;
+    std::vector<Card*>* Hand;
+  };
   std::vector<Card*> _noHand;  // what CurrentPlayersHand shows when the current seat has no hand
+  std::vector<HandSlot> _handSlots;  // the entries of CardsByPlayerID, during FinalizeAction
+  std::vector<std::uint8_t> _ownerHints;   // per card, the slot of its hand at the last rebuild
+  std::vector<Card*> _boardScratch;        // buffers of the board sort, kept for their capacity
+  std::vector<std::uint32_t> _boardStarts;
 };
 
 template <> struct EnumNames<MavoGameData::GameRulesPresetTypes> {

@@ -3,9 +3,10 @@
 //
 // Keys of nested records carry group prefixes: the first player's name is "c.[0]n", the key "l" of the
 // card at index 37 is "r.[37]l". One buffer holds the prefixes of the open groups (a stack of their
-// lengths lets a group be cut off without searching); every keyed operation appends its key to the buffer,
-// uses it and cuts it back, so no key text is built apart. The state is per thread: a whole write or read
-// runs to completion before the next starts. Open groups with GroupPrefix so that a failed read closes them.
+// lengths lets a group be cut off without searching); every keyed operation writes its key after them and
+// looks it up as a view of the buffer, so no key text is built apart. The state is per thread: a whole
+// write or read runs to completion before the next starts. Open groups with GroupPrefix so that a failed
+// read closes them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +39,11 @@ public:
     SerializeProperty(dictionary, key, std::optional<std::string>());
   }
   template <typename T> static void SerializeProperty(SerializedDictionary& dictionary, std::string_view key, const T& value) {
-    SerializeProperty(dictionary, key, std::optional<std::string>(dictionary_text::ToText(value)));
+    dictionary_text::Append(ValueText(dictionary, key), value);
   }
+  // The text stored under prefix + key, made empty (the entry inserted when missing), for the caller to
+  // fill in place: a value written this way needs no text of its own.
+  static std::string& ValueText(SerializedDictionary& dictionary, std::string_view key);
 
   // The text under prefix + key; none when there is no entry or it has no value.
   static std::optional<std::string_view> DeserializeProperty(const SerializedDictionary& dictionary, std::string_view key);
@@ -61,9 +65,8 @@ public:
 
 private:
   static void ReportReadError(const std::string& error, std::string_view key);
-  static std::string& KeyFor(std::string_view key);  // the buffer with key appended
-  static void CutBack();                             // the buffer back to the open prefixes
+  static std::string_view KeyFor(std::string_view key);  // the open prefixes followed by key
 
   static thread_local std::vector<int> _prefixes;
-  static thread_local std::string builder;
+  static thread_local std::vector<char> builder;  // the open prefixes, then room for a key
 };
