@@ -376,7 +376,7 @@ void ProtocolClient::HandleMessage(const ServerMessage& m) {
     }
     case ServerOp::RoomProps:
       // The writer's cache took its own write already; a correction replaces it.
-      if (m.corrective || m.actor != _local->_actor) Apply(room._properties, m.changes);
+      if (m.corrective || m.actor != _local->_actor) ApplyChanges(room._properties, m.changes);
       Raise("OnRoomPropertiesUpdate", [&](RealtimeCallbacks& t) { t.OnRoomPropertiesUpdate(m.changes); });
       return;
     case ServerOp::RoomState:
@@ -388,7 +388,7 @@ void ProtocolClient::HandleMessage(const ServerMessage& m) {
     case ServerOp::PlayerProps:
       if (m.actor != _local->_actor) {
         for (auto& player : room._players)
-          if (player->_actor == m.actor) Apply(player->_properties, m.changes);
+          if (player->_actor == m.actor) ApplyChanges(player->_properties, m.changes);
       }
       return;
     case ServerOp::Rpc: {
@@ -459,13 +459,6 @@ void ProtocolClient::DropRoom() {
   _local->_room = nullptr;
   _local->_actor = 0;
   _room.reset();
-}
-
-void ProtocolClient::Apply(PropertyTable& table, const PropertyChanges& changes) {
-  for (const auto& [key, value] : changes) {
-    if (value) table[key] = *value;
-    else table.erase(key);
-  }
 }
 
 // ---- rooms -------------------------------------------------------------------------------------
@@ -583,7 +576,7 @@ bool ProtocolClient::SetRoomProperties(const PropertyChanges& changes) {
     return false;
   }
   // The writer reads its own write back at once.
-  Apply(_room->_properties, changes);
+  ApplyChanges(_room->_properties, changes);
   if (_offline) {
     std::uint64_t serial = _roomSerial;
     Later([this, serial, changes] {
@@ -626,7 +619,7 @@ bool ProtocolClient::SetLocalPlayerProperties(const PropertyChanges& changes) {
     Log::Error("realtime: player-property write dropped: too many keys or a bad key");
     return false;
   }
-  Apply(_local->_properties, changes);
+  ApplyChanges(_local->_properties, changes);
   // Outside a room the table waits for the next create or join, which sends it whole.
   bool joining = _state == ClientState::Joining || _state == ClientState::Joined;
   if (!_offline && joining) {

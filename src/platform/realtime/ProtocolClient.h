@@ -82,7 +82,6 @@ private:
   void DropRoom();
   std::shared_ptr<Player> MakeMember(const MemberInfo& info);
   std::shared_ptr<Player> FindShared(int actor) const;
-  static void Apply(PropertyTable& table, const PropertyChanges& changes);
 
   TransportFactory _makeTransport;
   std::unique_ptr<Transport> _transport;

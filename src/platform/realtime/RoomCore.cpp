@@ -330,10 +330,7 @@ void RoomCore::SetRoomProps(Connection& connection, const ClientMessage& request
     }
     return Reply(connection, std::move(correction));
   }
-  for (const auto& [key, value] : request.changes) {
-    if (value) room->properties[key] = *value;
-    else room->properties.erase(key);
-  }
+  ApplyChanges(room->properties, request.changes);
   // Sent even when nothing changed: a joiner may be waiting for any room-properties notification.
   ServerMessage update;
   update.op = ServerOp::RoomProps;
@@ -349,10 +346,7 @@ void RoomCore::SetPlayerProps(Connection& connection, const ClientMessage& reque
   Member* member = FindMember(*room, connection.actor);
   if (!FitsAfter(member->properties, request.changes, kMaxPlayerProperties))
     return ReplyError(connection, request.seq, ErrorCode::InvalidRequest, "too many player properties");
-  for (const auto& [key, value] : request.changes) {
-    if (value) member->properties[key] = *value;
-    else member->properties.erase(key);
-  }
+  ApplyChanges(member->properties, request.changes);
   ServerMessage update;
   update.op = ServerOp::PlayerProps;
   update.actor = connection.actor;

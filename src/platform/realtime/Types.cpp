@@ -2,6 +2,13 @@
 
 namespace platform::realtime {
 
+void ApplyChanges(PropertyTable& table, const PropertyChanges& changes) {
+  for (const auto& [key, value] : changes) {
+    if (value) table[key] = *value;
+    else table.erase(key);
+  }
+}
+
 const char* ToString(ServerStage stage) {
   switch (stage) {
     case ServerStage::None: return "None";

@@ -14,6 +14,9 @@ using PropertyTable = std::map<std::string, std::string>;
 // A write: a missing value (null) deletes the key.
 using PropertyChanges = std::map<std::string, std::optional<std::string>>;
 
+// Applies a write to a table: values set, nulls deleted.
+void ApplyChanges(PropertyTable& table, const PropertyChanges& changes);
+
 // One argument of a remote call: a text or a truth value.
 using RpcArg = std::variant<std::string, bool>;
 using RpcArgs = std::vector<RpcArg>;
