@@ -126,7 +126,13 @@ private:
       if (value.rfind("Bearer ", 0) == 0) api.bearer = std::string(value.substr(7));
     }
     api.peer = _peer;
-    // The service's work runs beside the I/O threads; the answer comes back to this strand.
+    // A document read is a few point reads: answered here, without two thread hand-overs.
+    if (api.target == "/doc/get") {
+      ApiResponse response = _server.service.Handle(api);
+      return Reply(response.status, std::move(response.body), keepAlive, "application/json");
+    }
+    // Everything else (password hashing, functions, writes) runs beside the I/O threads; the
+    // answer comes back to this strand.
     net::post(*_server.workers, [self = shared_from_this(), api = std::move(api), keepAlive] {
       ApiResponse response = self->_server.service.Handle(api);
       net::post(self->_executor, [self, response = std::move(response), keepAlive]() mutable {
