@@ -5,7 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include "ClientSuite.h"
 #include "CloudProcess.h"
+#include "platform/cloud/RemoteClient.h"
 #include "platform/json/Json.h"
 #include "support/TempDir.h"
 
@@ -149,6 +151,38 @@ TEST(CloudProcess, KillDuringWritesLosesNoAcknowledgedWrite) {
       EXPECT_LE(stored, acked[i].load() + 1) << "writer " << i << ": at most the one in flight";
     }
   }
+}
+
+TEST(CloudProcess, ListenerComesBackAfterARestart) {
+  testing_support::TempDir dir(false);
+  std::string db = (dir / "cloud.db").string();
+  auto first = std::make_unique<CloudProcess>(db);
+  ASSERT_TRUE(first->Running()) << first->process->output;
+  int port = first->port;
+  RemoteSettings settings;
+  settings.url = first->Url();
+  settings.reconnectDelay = std::chrono::milliseconds(50);
+  auto client = MakeRemoteClient(settings);
+  ASSERT_TRUE(Wait(client->SignUp("restart@test.mavo", "password-1")).Ok());
+  Json data = Json::parse(Wait(client->Call("GetUserDatas", {{"anonymousUserID", client->CurrentUserId()}})).json);
+  std::string inbox = "UserMessages/" + data["AnonymousUserData"].value("objectId", "");
+  std::vector<DocumentSnapshot> seen;
+  client->Listen(inbox, [&](const DocumentSnapshot& s) { seen.push_back(s); });
+  ASSERT_TRUE(PumpUntil(*client, [&] { return seen.size() == 1; }));
+
+  first->process->Signal(SIGTERM);
+  first->process->Wait();
+  ASSERT_TRUE(PumpUntil(*client, [&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen[1].error, CloudError::Network) << "a dropped channel is an error, not a missing document";
+
+  CloudProcess second(db, {}, port);
+  ASSERT_TRUE(second.Running()) << second.process->output;
+  ASSERT_TRUE(PumpUntil(*client, [&] { return seen.size() == 3; }));
+  EXPECT_FALSE(seen[2].IsError());
+  // The session survived the restart, and the listener follows writes again.
+  ASSERT_TRUE(Wait(client->Set(inbox, {})).Ok());
+  ASSERT_TRUE(PumpUntil(*client, [&] { return seen.size() == 4; }));
+  EXPECT_TRUE(seen[3].exists);
 }
 
 }  // namespace
