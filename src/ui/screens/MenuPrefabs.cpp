@@ -1,5 +1,6 @@
 #include "ui/screens/MenuPrefabs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/BaseGameSettings.h"
@@ -135,24 +136,29 @@ rd::Pixmap TrophyPicture(int side) {
   return trophy;
 }
 
-// A face on a coloured disc: the built-in avatars differ by colour and by shape of the hair.
+// A face on a coloured disc, round like the pictures the loader rounds: the built-in avatars differ by
+// colour, skin and hair (the female ones, the second half, with long hair).
 rd::Pixmap AvatarPicture(int side, int index) {
-  rd::Pixmap avatar(side, side);
+  rd::Pixmap square(side, side);
   const float s = static_cast<float>(side);
   static constexpr rd::Rgba kBack[] = {{86, 180, 233, 255}, {230, 159, 0, 255}, {0, 158, 115, 255},
                                        {204, 121, 167, 255}, {0, 114, 178, 255}, {213, 94, 0, 255}};
   static constexpr rd::Rgba kSkin[] = {{241, 194, 158, 255}, {198, 134, 96, 255}, {141, 85, 56, 255}};
+  const bool female = index >= menu_art::AvatarCount / 2;
   const rd::Rgba hair = index % 2 ? rd::Rgba{60, 36, 24, 255} : rd::Rgba{26, 22, 20, 255};
-  rd::Fill(avatar, rd::Shape::RoundedBox({s / 2, s / 2}, {s / 2, s / 2}, 0), kBack[index % 6]);
-  if (index % 2)  // long hair behind the head
-    rd::Fill(avatar, rd::Shape::RoundedBox({s / 2, s * 0.52f}, {s * 0.27f, s * 0.3f}, s * 0.2f), hair);
-  rd::Fill(avatar, rd::Shape::Ellipse({s / 2, s * 1.02f}, {s * 0.38f, s * 0.3f}), {250, 250, 250, 255});
-  rd::Fill(avatar, rd::Shape::Circle({s / 2, s * 0.44f}, s * 0.2f), kSkin[index % 3]);
-  rd::Fill(avatar, rd::Shape::Ellipse({s / 2, s * 0.3f}, {s * 0.21f, s * 0.1f}), hair);
-  rd::Fill(avatar, rd::Shape::Circle({s * 0.43f, s * 0.45f}, s * 0.022f), {30, 30, 30, 255});
-  rd::Fill(avatar, rd::Shape::Circle({s * 0.57f, s * 0.45f}, s * 0.022f), {30, 30, 30, 255});
-  rd::Fill(avatar, rd::Shape::Arc({s / 2, s * 0.5f}, s * 0.08f, s * 0.012f, 200, 340), {120, 40, 40, 255});
-  return avatar;
+  rd::Fill(square, rd::Shape::RoundedBox({s / 2, s / 2}, {s / 2, s / 2}, 0), kBack[index % 6]);
+  if (female) rd::Fill(square, rd::Shape::RoundedBox({s / 2, s * 0.55f}, {s * 0.27f, s * 0.3f}, s * 0.2f), hair);
+  rd::Fill(square, rd::Shape::Ellipse({s / 2, s * 1.02f}, {s * 0.38f, s * 0.3f}), {250, 250, 250, 255});
+  rd::Fill(square, rd::Shape::Circle({s / 2, s * 0.46f}, s * 0.2f), kSkin[index % 3]);
+  rd::Fill(square, rd::Shape::Ellipse({s / 2, s * 0.31f}, {s * 0.21f, s * 0.1f}), hair);
+  rd::Fill(square, rd::Shape::Circle({s * 0.43f, s * 0.47f}, s * 0.022f), {30, 30, 30, 255});
+  rd::Fill(square, rd::Shape::Circle({s * 0.57f, s * 0.47f}, s * 0.022f), {30, 30, 30, 255});
+  rd::Fill(square, rd::Shape::Arc({s / 2, s * 0.52f}, s * 0.08f, s * 0.012f, 200, 340), {120, 40, 40, 255});
+  rd::Pixmap round(side, side);
+  rd::Fill(round, rd::Shape::Circle({s / 2, s / 2}, s / 2 - 1), [&square, side](rd::Point p) {
+    return square.At(std::clamp(static_cast<int>(p.x), 0, side - 1), std::clamp(static_cast<int>(p.y), 0, side - 1));
+  });
+  return round;
 }
 
 rd::Pixmap SpinnerPicture(int side) {
@@ -287,7 +293,7 @@ void BuildMainMenu(platform::Scene& scene, tk::Node& screens, platform::GameObje
   layer.Screens[Screen::MainMenu] = &object;
 
   // The title over a fan of the four card colours.
-  tk::Node& logo = AddNode(root, "Logo", {900, 300}, {0, 520});
+  tk::Node& logo = AddNode(root, "Logo", {900, 300}, {0, 430});
   for (int i = 0; i < 4; ++i) {
     tk::Node& card = AddNode(logo, "Card" + std::to_string(i), {150, 220}, {-165.0f + 110 * i, 10});
     card.Rect().SetLocalRotation(24.0f - 16 * i);
@@ -301,15 +307,15 @@ void BuildMainMenu(platform::Scene& scene, tk::Node& screens, platform::GameObje
   const BaseGameSettings* settings = BaseGameSettings::Instance;
   const bool coins = !settings || settings->TypeOfEconomy == BaseGameSettings::EconomyType::Coin;
   MavoMenuView* menu = layer.Menu;
-  KeyButton(scene, &object, root, "PlayNowButton", {kBigButton.x, 180}, {0, 170}, Palette::Play, "playonline", 60,
+  KeyButton(scene, &object, root, "PlayNowButton", {kBigButton.x, 180}, {0, 80}, Palette::Play, "playonline", 60,
             Click::Positive)
       .Control->OnClick()
       .Add([menu] { menu->PlayNowClicked(); });
-  KeyButton(scene, &object, root, "SinglePlayButton", kBigButton, {0, -30}, Palette::Single,
+  KeyButton(scene, &object, root, "SinglePlayButton", kBigButton, {0, -140}, Palette::Single,
             coins ? "practice" : "singleplay", 54)
       .Control->OnClick()
       .Add([menu] { menu->SinglePlayClicked(); });
-  KeyButton(scene, &object, root, "TournamentButton", kBigButton, {0, -220}, Palette::Tournament, "tournament", 54)
+  KeyButton(scene, &object, root, "TournamentButton", kBigButton, {0, -350}, Palette::Tournament, "tournament", 54)
       .Control->OnClick()
       .Add([menu] { menu->SingleRoundedGamePressed(); });
 
@@ -325,7 +331,7 @@ void BuildMainMenu(platform::Scene& scene, tk::Node& screens, platform::GameObje
       {"ShareButton", "share", 360, [menu] { menu->ShareClicked(); }},
   };
   for (const Small& button : row)
-    KeyButton(scene, &object, root, button.Name, kSmallButton, {button.X, -470}, Palette::Small, button.Key, 42)
+    KeyButton(scene, &object, root, button.Name, kSmallButton, {button.X, -640}, Palette::Small, button.Key, 42)
         .Control->OnClick()
         .Add(button.Action);
 }
@@ -375,13 +381,13 @@ void BuildRules(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   LabelOf(KeyLabel(scene, &object, root, "Title", {700, 110}, {0, 960 - kStripHeight - 90}, 76, Palette::Text, "rules"))
       .SetFontStyle(tk::Label::FontStyle::Bold);
 
-  tk::Node& scroll = AddNode(root, "Scroll", {980, 1420}, {0, -190});
+  tk::Node& scroll = AddNode(root, "Scroll", {980, 1320}, {0, -140});
   scroll.Add<tk::RectMask>();
   AddImage(scroll, Palette::Plate);
   tk::Node& content = scroll.CreateChild("Content");
   content.Rect().SetAnchors({0, 1}, {1, 1});
   content.Rect().SetPivot({0.5f, 1});
-  content.Rect().SetSizeDelta({0, 1420});
+  content.Rect().SetSizeDelta({0, 1320});
   auto& column = content.Add<tk::VerticalLayoutGroup>();
   column.SetChildControl(true, true);
   column.SetPadding({40, 40, 40, 40});
@@ -398,8 +404,8 @@ void BuildRules(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   rules.ScrollRectRef = &view;
   rules.GameRulesText = text.Get<tk::Label>();
 
-  ButtonParts ltr = GlyphButton(scene, &object, root, "LTRTopButton", {110, 110}, {440, -840}, "\xE2\x86\x91");
-  ButtonParts rtl = GlyphButton(scene, &object, root, "RTLTopButton", {110, 110}, {-440, -840}, "\xE2\x86\x91");
+  ButtonParts ltr = GlyphButton(scene, &object, root, "LTRTopButton", {110, 110}, {430, -880}, "\xE2\x86\x91");
+  ButtonParts rtl = GlyphButton(scene, &object, root, "RTLTopButton", {110, 110}, {-430, -880}, "\xE2\x86\x91");
   for (ButtonParts* top : {&ltr, &rtl})
     top->Control->OnClick().Add([&view] { view.SetVerticalNormalizedPosition(1); });
   rtl.Object->SetActive(false);
