@@ -30,8 +30,9 @@ void BaseSimplePopup::Fill(const PopupData& popupData) {
   switch (popupData.ContentType()) {
     case PopupData::ContentTypes::LongText:
       SetActive(LongTextScrollView, true);
-      if (LongTextScrollRect) LongTextScrollRect->SetVerticalNormalizedPosition(1);
       if (LongContentText) FillContentText(popupData, *LongContentText);
+      // Scrolled once the new text is in: the scroller measures the content it holds.
+      if (LongTextScrollRect) LongTextScrollRect->SetVerticalNormalizedPosition(1);
       FillContentBtns(popupData, LongTextLeftButton, LongTextLeftButtonText, LongTextRightButton, LongTextRightButtonText);
       break;
     case PopupData::ContentTypes::ShortText:

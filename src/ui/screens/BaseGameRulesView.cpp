@@ -27,15 +27,18 @@ void BaseGameRulesView::Init() {
 void BaseGameRulesView::LanguageChanged() { _finishedPositioning = false; }
 
 void BaseGameRulesView::OnEnable() {
+  ScrollableContent::OnEnable();
   ScrollToTop();
   if (!_finishedPositioning) StartRoutine(PositionElements());
 }
 
 void BaseGameRulesView::ScrollToTop() {
-  if (!ScrollRectRef) return;
+  tk::Node* node = ScrollRectRef.Get();
+  tk::ScrollView* scroll = node ? node->Get<tk::ScrollView>() : nullptr;
+  if (!scroll) return;
   // The text's height is known only once the screen just shown is laid out.
-  ScrollRectRef->GetNode().EnsureLayout();
-  ScrollRectRef->SetVerticalNormalizedPosition(1);
+  node->EnsureLayout();
+  scroll->SetVerticalNormalizedPosition(1);
 }
 
 platform::Routine BaseGameRulesView::PositionElements() {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Event.h"
-#include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "ui/widgets/ScrollableContent.h"
 
 namespace platform {
 class GameObject;
@@ -15,13 +15,11 @@ namespace platform::toolkit {
 class Canvas;
 class Image;
 class Label;
-class ScrollView;
 }  // namespace platform::toolkit
 
-class BaseGameRulesView : public platform::Component {
+class BaseGameRulesView : public ScrollableContent {
 public:
-  // Scene data.
-  platform::toolkit::ScrollView* ScrollRectRef = nullptr;
+  // Scene data (and the scroll view's ScrollRectRef).
   platform::toolkit::Canvas* ParentCanvas = nullptr;
   platform::toolkit::Label* GameRulesText = nullptr;
   std::vector<platform::toolkit::Image*> Images;  // each picture's node name is its placeholder

@@ -12,7 +12,7 @@
 #include "platform/toolkit/Node.h"
 #include "session/ports/PlayerData.h"
 #include "ui/images/ImageURLLoader.h"
-#include "ui/screens/DisplayName.h"
+#include "ui/widgets/RTLHelper.h"
 
 namespace tk = platform::toolkit;
 using Type = BasePlayerDataView::PlayerIntegerDataTypes;
@@ -55,7 +55,7 @@ void BasePlayerDataView::FillPlayerImage(const std::string& imageUrl) {
 
 void BasePlayerDataView::FillName(const std::string& name) {
   // A name is the player's own text: shown as written, never read as markup.
-  if (PlayerNameText) PlayerNameText->SetPlainText(DisplayName(name));
+  if (PlayerNameText) PlayerNameText->SetPlainText(RTLHelper::GetRTLString(name, false));
 }
 
 void BasePlayerDataView::SetGoldCoinsVal(std::int32_t value) {

@@ -8,12 +8,14 @@
 #include "ui/screens/ICustomGameViewPrivate.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/sound/SoundMaster.h"
+#include "ui/widgets/MavoEllipsisAnimation.h"
 
 using Screen = BaseMenuView::MenuScreenName;
 
 void MavoMenuView::Init() {
   if (auto* strip = dynamic_cast<MavoProfileStripView*>(ProfileStripRef))
     strip->EHighscoreScreenRequested.Subscribe([this] { HighscoreScreenRequested(); });
+  if (SplashScreenLoadingTextEllipsisAnimation) SplashScreenLoadingTextEllipsisAnimation->Init();
 }
 
 void MavoMenuView::HighscoreScreenRequested() { SetCurrentScreen(Screen::Highscores, Screen::None, false); }

@@ -8,12 +8,14 @@
 
 class DatabaseMaster;
 class ICustomGameViewPrivate;
+class MavoEllipsisAnimation;
 
 class MavoMenuView : public BaseMenuView {
 public:
   // Scene data.
   DatabaseMaster* DatabaseMasterRef = nullptr;
   ICustomGameViewPrivate* CustomGameViewPrivateRef = nullptr;
+  MavoEllipsisAnimation* SplashScreenLoadingTextEllipsisAnimation = nullptr;
   // Configuration: a video about the settings, a video about the game, the web shop.
   std::string _settingsVideoLink;
   std::string _mainMenuVideoLink;

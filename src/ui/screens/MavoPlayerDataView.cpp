@@ -3,7 +3,7 @@
 #include "core/InvariantFormat.h"
 #include "platform/toolkit/Label.h"
 #include "session/ports/PlayerData.h"
-#include "ui/screens/DisplayName.h"
+#include "ui/widgets/RTLHelper.h"
 
 void MavoPlayerDataView::MavoPlayerIntegerDataObjects::FillSingleIntData(const std::string& text) {
   if (TextComponent) TextComponent->SetText(text);
@@ -16,7 +16,7 @@ const std::vector<std::shared_ptr<BasePlayerDataView::PlayerIntegerData>>& MavoP
 
 void MavoPlayerDataView::Fill(const PlayerData& playerData, bool isOffline) {
   BasePlayerDataView::Fill(playerData, isOffline);
-  if (PlayerName) PlayerName->SetPlainText(DisplayName(playerData.FullName));
+  if (PlayerName) PlayerName->SetPlainText(RTLHelper::GetRTLString(playerData.FullName, false));
 }
 
 std::string MavoPlayerDataView::FullXPString(std::int32_t /*level*/, std::int32_t currentXP) const {

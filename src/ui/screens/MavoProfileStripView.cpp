@@ -7,6 +7,7 @@
 #include "ui/screens/IPeriodicHighScoreView.h"
 #include "ui/screens/MavoAddedScoreAnimationView.h"
 #include "ui/sound/MavoSoundMaster.h"
+#include "ui/widgets/ShineView.h"
 
 void MavoProfileStripView::Init() {
   BaseProfileStripView::Init();
@@ -50,6 +51,7 @@ void MavoProfileStripView::LocalPlayAddedAnimations(bool hardSet, const PlayerDa
   const std::int64_t gain = static_cast<std::int64_t>(_scoreEnd) - _scoreStart;
   if (gain <= 0 || AddedAnimationDelay <= 0 || hardSet) return;
   if (MavoAddedScoreAnimationViewRef) MavoAddedScoreAnimationViewRef->StartAnimation(static_cast<std::int32_t>(gain));
+  if (ShineViewRef) ShineViewRef->DoShine(0);
   if (AddedAnimationParticleSystem) AddedAnimationParticleSystem->Play();
   SoundMaster::PlaySound(MavoSoundMaster::MavoSoundName::PointsToProfileStrip);
 }

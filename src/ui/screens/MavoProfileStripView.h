@@ -8,6 +8,7 @@
 class DatabaseMaster;
 class IPeriodicHighScoreView;
 class MavoAddedScoreAnimationView;
+class ShineView;
 namespace platform::toolkit {
 class ParticleEmitter;
 }
@@ -19,6 +20,7 @@ public:
   IPeriodicHighScoreView* PeriodicHighScoreViewRef = nullptr;
   MavoAddedScoreAnimationView* MavoAddedScoreAnimationViewRef = nullptr;
   platform::toolkit::ParticleEmitter* AddedAnimationParticleSystem = nullptr;
+  ShineView* ShineViewRef = nullptr;
 
   Event<> EHighscoreScreenRequested;
   // The strip asks for the shop.

@@ -33,6 +33,8 @@
 #include "ui/screens/MavoPlayerDataView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/RateUsView.h"
+#include "ui/widgets/MavoEllipsisAnimation.h"
+#include "ui/widgets/ShineView.h"
 
 // Index of this file: [Look] [Pictures] [Profile strip] [Main menu] [About] [Rules] [Splash] [Rate us]
 // [Menu]
@@ -246,6 +248,15 @@ void BuildProfileStrip(platform::Scene& scene, tk::Node& canvas, platform::GameO
   tk::Node& score = AddNode(block, "ScoreBox", {290, 84}, {235, -52});
   AddImage(score, Palette::Plate);
   score.Add<tk::Button>().OnClick().Add([&view] { view.HighscoreButtonPressed(); });
+  score.Add<tk::RectMask>();
+  // A glint that crosses the score when points were gained.
+  tk::Node& glint = AddNode(score, "Shine", {46, 140}, {-200, 0});
+  glint.Rect().SetLocalRotation(-20);
+  AddImage(glint, tk::Color::White().WithAlpha(0.35f)).SetRaycastTarget(false);
+  auto& shine = SceneNode::Create(scene, &blockObject, score).AddComponent<ShineView>();
+  shine.ShineRectTransform = glint.Ref();
+  shine.AnimationTime = 0.6f;
+  view.ShineViewRef = &shine;
   tk::Node& trophy = AddNode(score, "Trophy", {70, 70}, {-105, 0});
   AddImage(trophy, tk::Color::White()).SetSprite(Picture(menu_art::Trophy, 128));
   trophy.Get<tk::Image>()->SetRaycastTarget(false);
@@ -401,13 +412,13 @@ void BuildRules(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   // After the text's object, so the text is shown (and its height known) when the view scrolls to the top.
   auto& rules = scene.CreateObject("RulesView", &object).AddComponent<MavoGameRulesView>();
   layer.Rules = &rules;
-  rules.ScrollRectRef = &view;
+  rules.ScrollRectRef = scroll.Ref();
   rules.GameRulesText = text.Get<tk::Label>();
 
   ButtonParts ltr = GlyphButton(scene, &object, root, "LTRTopButton", {110, 110}, {430, -880}, "\xE2\x86\x91");
   ButtonParts rtl = GlyphButton(scene, &object, root, "RTLTopButton", {110, 110}, {-430, -880}, "\xE2\x86\x91");
   for (ButtonParts* top : {&ltr, &rtl})
-    top->Control->OnClick().Add([&view] { view.SetVerticalNormalizedPosition(1); });
+    top->Control->OnClick().Add([&rules] { rules.TopButton(); });
   rtl.Object->SetActive(false);
   rules.LTRTopButton = ltr.Object;
   rules.RTLTopButton = rtl.Object;
@@ -423,7 +434,8 @@ void BuildSplash(platform::Scene& scene, tk::Node& canvas, platform::GameObject*
   tk::Label& label = AddLabel(logo, 200, Palette::Text);
   label.SetFontStyle(tk::Label::FontStyle::Bold);
   label.SetText("MAVO");
-  KeyLabel(scene, &object, root, "Loading", {900, 90}, {0, -200}, 52, Palette::SoftText, "loading");
+  TranslateText& loading = KeyLabel(scene, &object, root, "Loading", {900, 90}, {0, -200}, 52, Palette::SoftText, "loading");
+  layer.Menu->SplashScreenLoadingTextEllipsisAnimation = &loading.Object().AddComponent<MavoEllipsisAnimation>();
 }
 
 // [Rate us]

@@ -15,7 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/json/JsonRecord.h"
-#include "ui/screens/DisplayName.h"
+#include "ui/widgets/RTLHelper.h"
 
 BaseLocalStorage* PlayerNameUtility::LocalStorageRef = nullptr;
 NonHumanPlayerInfoGenerator* PlayerNameUtility::NonHumanPlayerInfoGeneratorRef = nullptr;
@@ -63,7 +63,7 @@ NonHumanPlayerInfoGenerator* PlayerNameUtility::Generator() {
 
 std::string PlayerNameUtility::GetPlayerName(bool shouldSanitizePlayer, const std::string& playerName) {
   NonHumanPlayerInfoGenerator* generator = Generator();
-  if (!shouldSanitizePlayer || !generator || !IsDirtyName(playerName)) return DisplayName(playerName);
+  if (!shouldSanitizePlayer || !generator || !IsDirtyName(playerName)) return RTLHelper::GetRTLString(playerName, false);
   platform::SeededRandom random = GeneratorFor(playerName);
   const Gender gender = DrawGender(random);
   return generator->GetAIName(gender, random);

@@ -65,24 +65,24 @@ protected:
 
 TEST_F(MenuSnapshotTest, MainMenuInEnglish) {
   DrawnMenu menu(Language::English);
-  testing_support::ExpectMatchesReference("main-menu-english", menu.Frame(), 40, 0.004, kReferences);
+  testing_support::ExpectMatchesReferenceIn(kReferences, "main-menu-english", menu.Frame());
 }
 
 TEST_F(MenuSnapshotTest, MainMenuInHebrew) {
   DrawnMenu menu(Language::Hebrew);
-  testing_support::ExpectMatchesReference("main-menu-hebrew", menu.Frame(), 40, 0.004, kReferences);
+  testing_support::ExpectMatchesReferenceIn(kReferences, "main-menu-hebrew", menu.Frame());
 }
 
 TEST_F(MenuSnapshotTest, RulesScreen) {
   DrawnMenu menu(Language::English);
   menu.Show(Screen::GameRules);
-  testing_support::ExpectMatchesReference("rules", menu.Frame(), 40, 0.004, kReferences);
+  testing_support::ExpectMatchesReferenceIn(kReferences, "rules", menu.Frame());
 }
 
 TEST_F(MenuSnapshotTest, AboutScreen) {
   DrawnMenu menu(Language::English);
   menu.Show(Screen::About);
-  testing_support::ExpectMatchesReference("about", menu.Frame(), 40, 0.004, kReferences);
+  testing_support::ExpectMatchesReferenceIn(kReferences, "about", menu.Frame());
 }
 
 TEST_F(MenuSnapshotTest, RateUsPopupAfterItsStarsFilled) {
@@ -90,7 +90,7 @@ TEST_F(MenuSnapshotTest, RateUsPopupAfterItsStarsFilled) {
   menu.Show(Screen::About);
   menu.World.Popups.Manager->ShowPopup(*menu.World.Menu.RateUsPopup, false);
   menu.World.RunFor(1.5);
-  testing_support::ExpectMatchesReference("rate-us", menu.Frame(), 40, 0.004, kReferences);
+  testing_support::ExpectMatchesReferenceIn(kReferences, "rate-us", menu.Frame());
 }
 
 // Every label of the node's tree that shows text: drawn in real fonts only, and within its box.

@@ -12,6 +12,7 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Node.h"
 #include "platform/toolkit/ParticleEmitter.h"
+#include "ui/widgets/ShineView.h"
 #include "ui/screens/MavoAddedScoreAnimationView.h"
 #include "ui/screens/MavoPlayerDataView.h"
 #include "ui/screens/MavoProfileStripView.h"
@@ -207,6 +208,7 @@ TEST_F(ProfileStripTest, AHiddenStripCountsTheWholeGameUpOnceItShows) {
   ASSERT_TRUE(world.Menu.GainLabel->Object().ActiveSelf());
   EXPECT_EQ(world.Menu.GainLabel->ScoreText->Text(), "+120");
   EXPECT_TRUE(Strip().AddedAnimationParticleSystem->IsPlaying());
+  EXPECT_TRUE(Strip().ShineViewRef->ShouldShine());
   EXPECT_EQ(world.Played(), std::vector<std::string>{"Mavo.PointsToProfileStrip"});
   EXPECT_NEAR(SecondsUntilIdle(), 5, 2 * kStep) << "one count-up of 120 points from before the game";
   EXPECT_EQ(world.Shown(), (Values{12550, 980, 4250}));
@@ -228,6 +230,7 @@ TEST_F(ProfileStripTest, NoFlourishWithoutAGainOrADelay) {
     EXPECT_EQ(world.Shown(), (Values{current.GoldCoins, current.Score, current.XP}));
     EXPECT_FALSE(world.Menu.GainLabel->Object().ActiveSelf());
     EXPECT_FALSE(Strip().AddedAnimationParticleSystem->IsPlaying());
+    EXPECT_FALSE(Strip().ShineViewRef->ShouldShine());
     EXPECT_TRUE(world.Played().empty());
   }
 }

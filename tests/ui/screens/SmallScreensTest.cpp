@@ -72,7 +72,7 @@ TEST(RulesScreenTest, TheGamesRulesOnlyScrollBackToTheTop) {
   world.Frame();
   const tk::Label& text = *world.Menu.Rules->GameRulesText;
   EXPECT_EQ(text.Text().rfind("How to win", 0), 0u) << text.Text().substr(0, 40);
-  tk::ScrollView& scroll = *world.Menu.Rules->ScrollRectRef;
+  tk::ScrollView& scroll = *world.Menu.Rules->ScrollRectRef->Get<tk::ScrollView>();
   scroll.SetVerticalNormalizedPosition(0.2f);
   EXPECT_LT(scroll.NormalizedPosition().y, 0.5f) << "the text is taller than its view";
   menu.SetCurrentScreen(Screen::MainMenu, Screen::None, false);
