@@ -9,9 +9,11 @@
 #include "MenuWorld.h"
 #include "SnapshotCheck.h"
 #include "core/TranslateText.h"
+#include "platform/render/InputRouter.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/StageRenderer.h"
 #include "platform/render/TextureStore.h"
+#include "platform/render/Window.h"
 #include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Node.h"
@@ -19,6 +21,7 @@
 #include "ui/images/ImageURLLoader.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/BasePopupView.h"
+#include "ui/popups/BaseSimplePopup.h"
 #include "ui/screens/MavoMenuView.h"
 
 namespace {
@@ -123,6 +126,65 @@ TEST_F(MenuSnapshotTest, TheMainMenuAndItsScreensFitInEveryLanguage) {
     const tk::Node* play = menu.World.Stage.Find("Menu/Screens/MainMenu/PlayNowButton/Face/Text");
     EXPECT_NE(play->Get<tk::Label>()->Text(), "playonline");
     EXPECT_FALSE(play->Get<tk::Label>()->Text().empty());
+  }
+}
+
+// The main menu in a window (SDL's dummy video driver: a window in memory), in every language, driven
+// by mouse and keyboard events through the window's input translation.
+TEST_F(MenuSnapshotTest, TheMainMenuWorksInAWindow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  rd::WindowOptions options;
+  options.Accelerated = false;
+  options.VSync = false;
+  options.Hidden = true;
+  rd::Window window(options);
+  ASSERT_TRUE(window.Ok());
+  rd::TextureStore textures(window.Renderer());
+  AddMenuTextures(textures);
+  rd::StageRenderer renderer(window.Renderer(), textures, tk::FontRegistry::Default());
+
+  for (const auto& member : EnumNames<Language>::Members) {
+    SCOPED_TRACE(member.Name);
+    MenuWorld world(member.Value);
+    auto frame = [&] {
+      for (const rd::InputEvent& event : window.PollEvents()) rd::RouteInput(event, world.Stage);
+      world.Frame();
+      const rd::StageFrameStats stats = renderer.Draw(world.Stage);
+      window.Present();
+      return stats;
+    };
+    auto push = [&](SDL_Event event) {
+      event.common.timestamp = SDL_GetTicks();
+      SDL_PushEvent(&event);
+    };
+    // A click on the rules button, where the window shows it.
+    const tk::Node& rules = *world.Stage.Find("Menu/Screens/MainMenu/RulesButton");
+    const SDL_Rect view = window.Viewport();
+    const tk::Vec2 aim = world.Driver.AimPoint(rules);
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.windowID = SDL_GetWindowID(window.Handle());
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = view.x + static_cast<int>(aim.x * view.w / 1080);
+    down.button.y = view.y + static_cast<int>(aim.y * view.h / 1920);
+    const rd::StageFrameStats menu = frame();
+    EXPECT_GT(menu.Items, 40);
+    push(down);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    push(up);
+    frame();
+    EXPECT_EQ(world.Menu.Menu->CurrentScreen, Screen::GameRules);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    push(escape);
+    frame();
+    EXPECT_EQ(world.Menu.Menu->CurrentScreen, Screen::MainMenu);
+    push(escape);
+    frame();
+    EXPECT_TRUE(world.Popups.BasicPopup->IsOpen) << "the quit prompt";
+    EXPECT_GT(frame().Items, menu.Items);
   }
 }
 
