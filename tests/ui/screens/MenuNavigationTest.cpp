@@ -13,6 +13,10 @@
 #include "platform/phone/ShareSheet.h"
 #include "platform/phone/UrlOpener.h"
 #include "platform/toolkit/Node.h"
+#include "platform/toolkit/Canvas.h"
+#include "platform/toolkit/Stage.h"
+#include "ui/SceneNode.h"
+#include "ui/popups/BaseAutoClosingPopup.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/BaseSimplePopup.h"
 #include "ui/screens/ICustomGameViewPrivate.h"
@@ -332,6 +336,25 @@ TEST_F(MenuNavigationTest, LinkButtonsOpenTheirConfiguredPages) {
   Menu().OnlineShopButtonPressed();
   EXPECT_EQ(platform::UrlOpener::Opened(),
             (std::vector<std::string>{Menu()._settingsVideoLink, Menu()._mainMenuVideoLink, Menu()._mainMenuShopLink}));
+}
+
+TEST_F(MenuNavigationTest, TheOfflineButtonShowsAPopupThatClosesItself) {
+  BaseAutoClosingPopup* popup = nullptr;
+  world.Scene().Build([&] {
+    platform::toolkit::Node& root = world.Stage.CreateCanvas("OfflinePopup", 5);
+    platform::GameObject& object = SceneNode::Create(world.Scene(), nullptr, root);
+    object.SetActive(false);
+    popup = &object.AddComponent<BaseAutoClosingPopup>();
+    popup->canvas = root.Get<platform::toolkit::Canvas>();
+    popup->popupName = "Offline";
+  });
+  Menu().OfflinePopup = popup;
+  Menu().OfflineModeButtonHandler();
+  EXPECT_TRUE(popup->IsOpen);
+  world.RunFor(4.9);
+  EXPECT_TRUE(popup->IsOpen);
+  world.RunFor(0.2);
+  EXPECT_FALSE(popup->IsOpen);
 }
 
 }  // namespace

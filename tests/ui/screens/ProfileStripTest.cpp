@@ -246,6 +246,13 @@ TEST_F(ProfileStripTest, TheNameIsShownAsWrittenInDisplayOrder) {
   player.FullName = "\xD7\x93\xD7\xA0\xD7\x94 7";  // "דנה 7"
   world.Menu.Menu->UpdatePlayerData(player, &current, true);
   EXPECT_EQ(name.Text(), "7 \xD7\x94\xD7\xA0\xD7\x93");
+
+  // The avatar screen's choices show at once; an empty one leaves what is shown.
+  Strip().UpdatePlayerNameAndImage("", "Noa");
+  EXPECT_EQ(name.Text(), "Noa");
+  Strip().UpdatePlayerNameAndImage("https://www.mavo-game.example/avatars/m2.png", "");
+  EXPECT_EQ(name.Text(), "Noa");
+  EXPECT_EQ(world.Menu.PlayerDisplay->PlayerImage->GetSprite()->Name, "menu.avatar.2");
 }
 
 // The player display's texts and level bar, on a converter whose table ends where the text forms change.
