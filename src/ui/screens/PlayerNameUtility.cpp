@@ -19,6 +19,8 @@
 
 BaseLocalStorage* PlayerNameUtility::LocalStorageRef = nullptr;
 NonHumanPlayerInfoGenerator* PlayerNameUtility::NonHumanPlayerInfoGeneratorRef = nullptr;
+platform::Weak<BaseLocalStorage> PlayerNameUtility::_foundStorage;
+platform::Weak<NonHumanPlayerInfoGenerator> PlayerNameUtility::_foundGenerator;
 
 namespace {
 
@@ -51,14 +53,15 @@ Gender DrawGender(platform::IRandomSource& random) { return random.Range(0, 2) =
 }  // namespace
 
 BaseLocalStorage* PlayerNameUtility::Storage() {
-  if (!LocalStorageRef) LocalStorageRef = FindOnSceneObject<BaseLocalStorage>("CoreSingletons");
-  return LocalStorageRef;
+  if (LocalStorageRef) return LocalStorageRef;
+  if (!_foundStorage) _foundStorage = FindOnSceneObject<BaseLocalStorage>("CoreSingletons");
+  return _foundStorage.Get();
 }
 
 NonHumanPlayerInfoGenerator* PlayerNameUtility::Generator() {
-  if (!NonHumanPlayerInfoGeneratorRef)
-    NonHumanPlayerInfoGeneratorRef = FindOnSceneObject<NonHumanPlayerInfoGenerator>("Utilities");
-  return NonHumanPlayerInfoGeneratorRef;
+  if (NonHumanPlayerInfoGeneratorRef) return NonHumanPlayerInfoGeneratorRef;
+  if (!_foundGenerator) _foundGenerator = FindOnSceneObject<NonHumanPlayerInfoGenerator>("Utilities");
+  return _foundGenerator.Get();
 }
 
 std::string PlayerNameUtility::GetPlayerName(bool shouldSanitizePlayer, const std::string& playerName) {

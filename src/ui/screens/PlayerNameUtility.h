@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Weak.h"
+
 class BaseLocalStorage;
 class NonHumanPlayerInfoGenerator;
 
@@ -14,8 +16,8 @@ class PlayerNameUtility {
 public:
   static constexpr const char* CENSORED_WORDS_ARRAY_KEY = "CensoredWordsArrayKey";
 
-  // Set at start-up; when unset, found on first use on the scene objects "CoreSingletons" and
-  // "Utilities" of the running engine.
+  // Set at start-up; when unset, found on the scene objects "CoreSingletons" and "Utilities" of the
+  // running engine (and kept while they live).
   static BaseLocalStorage* LocalStorageRef;
   static NonHumanPlayerInfoGenerator* NonHumanPlayerInfoGeneratorRef;
 
@@ -33,4 +35,7 @@ public:
 private:
   static BaseLocalStorage* Storage();
   static NonHumanPlayerInfoGenerator* Generator();
+
+  static platform::Weak<BaseLocalStorage> _foundStorage;
+  static platform::Weak<NonHumanPlayerInfoGenerator> _foundGenerator;
 };

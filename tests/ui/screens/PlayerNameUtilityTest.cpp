@@ -102,10 +102,23 @@ TEST_F(PlayerNameUtilityTest, TheSharedObjectsAreFoundWhenNotSet) {
   // The test scene keeps its storage on "Services"; the start-up's scene keeps it on "CoreSingletons".
   world.Storage->Object().SetName("CoreSingletons");
   PlayerNameUtility::SetCensoredWordsArray({"bad"});
-  EXPECT_EQ(PlayerNameUtility::LocalStorageRef, world.Storage);
+  EXPECT_EQ(world.Storage->GetSetting<std::string>("CensoredWordsArrayKey", ""), R"({"list":["bad"]})");
   EXPECT_TRUE(IsIn(world.Names->MaleAINames, PlayerNameUtility::GetPlayerName(true, "bad")) ||
               IsIn(world.Names->FemaleAINames, PlayerNameUtility::GetPlayerName(true, "bad")));
-  EXPECT_EQ(PlayerNameUtility::NonHumanPlayerInfoGeneratorRef, world.Names);
+}
+
+TEST(PlayerNameUtilityLifetimeTest, ObjectsFoundInAnEngineThatIsGoneAreNotUsed) {
+  {
+    MenuWorld first;
+    first.Storage->Object().SetName("CoreSingletons");
+    PlayerNameUtility::SetCensoredWordsArray({"bad"});
+    EXPECT_TRUE(PlayerNameUtility::IsDirtyName("bad"));
+  }
+  EXPECT_FALSE(PlayerNameUtility::IsDirtyName("bad")) << "no storage now, rather than the old one";
+  MenuWorld second;
+  second.Storage->Object().SetName("CoreSingletons");
+  PlayerNameUtility::SetCensoredWordsArray({"worse"});
+  EXPECT_TRUE(PlayerNameUtility::IsDirtyName("worse"));
 }
 
 }  // namespace
