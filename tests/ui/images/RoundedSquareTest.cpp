@@ -52,6 +52,13 @@ TEST(RoundedSquare, CutsAQuarterCircleFromEachCornerOfTheCentredSquare) {
   EXPECT_EQ(TransparentPixels(square), expected);
 }
 
+TEST(RoundedSquare, AHalfRadiusRoundsToTheEvenNeighbour) {
+  // Side 10 and fraction 0.25: 2.5 pixels rounds to 2 (3 would cut four pixels a corner, not two).
+  platform::RgbaImage square = ImageURLLoader::RoundedSquare(Gradient(10, 10), 0.25f);
+  EXPECT_EQ(TransparentPixels(square), (std::set<std::pair<int, int>>{{0, 0}, {0, 1}, {9, 0}, {9, 1}, {0, 8}, {0, 9},
+                                                                      {9, 8}, {9, 9}}));
+}
+
 TEST(RoundedSquare, AWidePictureKeepsItsMiddleColumns) {
   // 200 x 100 with fraction 0.1: the square of columns 50-149 with a 10-pixel radius.
   platform::RgbaImage square = ImageURLLoader::RoundedSquare(Gradient(200, 100), 0.1f);
