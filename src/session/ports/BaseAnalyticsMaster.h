@@ -25,6 +25,16 @@ public:
   };
   enum class AIMoveEventType : std::int32_t { NoShorterMoves = 0, FoundShorterMove = 1 };
   enum class ForceUpdateEventType : std::int32_t { CancelPressed = 0, OKPressed = 1 };
+  // The screens reported as screen views.
+  enum class PageViewType : std::int32_t {
+    None = 0, Splash = 1, LoginMain = 2, LoginWait = 3, LoginEmailSignIn = 4, LoginEmailSignUp = 5,
+    PasswordRecovery = 6, PasswordRecoverySent = 7, MainMenu = 8, Avatar = 9, Settings = 10, Shop = 11, Rules = 12,
+    About = 13, RateUs = 14, Lobby = 15, CustomGame = 16, PrivateGame = 17, FriendsInvite = 18,
+    WaitForGameMasterAlone = 19, WaitForGameMasterWithPlayers = 20, WaitForGameSlave = 21, WaitForGameInit = 22,
+    InGame = 23, GuestPopupMenu = 24, GuestPopupStore = 25, NoMoneyPopup = 26, Tournament = 27, Highscores = 28,
+    AITournament = 29, SinglePlayerSetup = 30, MoreGames = 31, GameStats = 32
+  };
+  enum class ScreenClass : std::int32_t { Menu = 0, Game = 1, Popup = 2 };
 
   static inline BaseAnalyticsMaster* Instance = nullptr;
 
@@ -51,6 +61,14 @@ public:
   virtual void SendForceUpdateEvent(ForceUpdateEventType /*type*/) {}
   // "DisconnectedAfter2UnplayedTurns" with "Scenario" = the scenario's member name.
   virtual void SendDisconnectedAfter2UnplayedTurnsScenario(DisconnectedAfter2UnplayedTurnsScenario /*scenario*/) {}
+
+  // Reports of the menu screens, in the same way.
+  // A screen view named after the page, with the screen class; a repeat of the last page is not reported.
+  virtual void SendPageView(PageViewType /*page*/, ScreenClass /*screenClass*/) {}
+  // "ShareAppWithFriends".
+  virtual void SendShareAppEvent() {}
+  // "Rate" with "Rating" = the number of stars.
+  virtual void SendRateEvent(std::int32_t /*rating*/) {}
 };
 
 template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {
@@ -63,6 +81,26 @@ template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {
 template <> struct EnumNames<BaseAnalyticsMaster::ForceUpdateEventType> {
   using E = BaseAnalyticsMaster::ForceUpdateEventType;
   static constexpr EnumMember<E> Members[] = {{E::CancelPressed, "CancelPressed"}, {E::OKPressed, "OKPressed"}};
+};
+template <> struct EnumNames<BaseAnalyticsMaster::PageViewType> {
+  using E = BaseAnalyticsMaster::PageViewType;
+  static constexpr EnumMember<E> Members[] = {
+      {E::None, "None"}, {E::Splash, "Splash"}, {E::LoginMain, "LoginMain"}, {E::LoginWait, "LoginWait"},
+      {E::LoginEmailSignIn, "LoginEmailSignIn"}, {E::LoginEmailSignUp, "LoginEmailSignUp"},
+      {E::PasswordRecovery, "PasswordRecovery"}, {E::PasswordRecoverySent, "PasswordRecoverySent"},
+      {E::MainMenu, "MainMenu"}, {E::Avatar, "Avatar"}, {E::Settings, "Settings"}, {E::Shop, "Shop"},
+      {E::Rules, "Rules"}, {E::About, "About"}, {E::RateUs, "RateUs"}, {E::Lobby, "Lobby"},
+      {E::CustomGame, "CustomGame"}, {E::PrivateGame, "PrivateGame"}, {E::FriendsInvite, "FriendsInvite"},
+      {E::WaitForGameMasterAlone, "WaitForGameMasterAlone"},
+      {E::WaitForGameMasterWithPlayers, "WaitForGameMasterWithPlayers"}, {E::WaitForGameSlave, "WaitForGameSlave"},
+      {E::WaitForGameInit, "WaitForGameInit"}, {E::InGame, "InGame"}, {E::GuestPopupMenu, "GuestPopupMenu"},
+      {E::GuestPopupStore, "GuestPopupStore"}, {E::NoMoneyPopup, "NoMoneyPopup"}, {E::Tournament, "Tournament"},
+      {E::Highscores, "Highscores"}, {E::AITournament, "AITournament"}, {E::SinglePlayerSetup, "SinglePlayerSetup"},
+      {E::MoreGames, "MoreGames"}, {E::GameStats, "GameStats"}};
+};
+template <> struct EnumNames<BaseAnalyticsMaster::ScreenClass> {
+  using E = BaseAnalyticsMaster::ScreenClass;
+  static constexpr EnumMember<E> Members[] = {{E::Menu, "Menu"}, {E::Game, "Game"}, {E::Popup, "Popup"}};
 };
 template <> struct EnumNames<BaseAnalyticsMaster::AIMoveEventType> {
   using E = BaseAnalyticsMaster::AIMoveEventType;
