@@ -33,6 +33,10 @@ public:
   static constexpr std::string_view CLIENT_INACTIVE_TURNS_KEY = "a";
   static constexpr std::string_view CLIENT_CURRENT_MOVE_KEY = "c";
 
+  // The platform this device runs on: what "p" reads as when a peer sent none (a computer player's), and
+  // what this device writes for its own player. The name players of the other builds expect.
+  static constexpr std::string_view DEVICE_PLATFORM_NAME = "Android";
+
   // Public fields (both serialised forms), in declaration order. The empty ID is "no id".
   std::string ID;
   std::int32_t Seat = 0;

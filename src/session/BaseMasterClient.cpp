@@ -106,6 +106,12 @@ void BaseMasterClient::Init() {
     return;
   }
   auto& room = *MultiplayerMasterRef;
+  // The turn mechanics count turn ends on the room session's clock and read this component's settings.
+  if (BaseGameDataManipulatorRef) {
+    BaseGameDataManipulator& rules = *BaseGameDataManipulatorRef;
+    if (!rules.RoomClockRef) rules.RoomClockRef = &room;
+    if (!rules.BaseGameSettingsRef) rules.BaseGameSettingsRef = BaseGameSettingsRef;
+  }
   room.EMasterSwitched.Subscribe([this] { MasterSwitched(); });
   room.EBecameMaster.Subscribe([this](bool fromSwitchover) { BecameMasterHandler(fromSwitchover); });
   room.EBecameNonMaster.Subscribe([this] { BecameNonMasterHandler(); });

@@ -55,6 +55,12 @@ BaseSlaveClient::~BaseSlaveClient() = default;
 void BaseSlaveClient::Init() {
   if (_inited) return;
   _inited = true;
+  // The turn mechanics count turn ends on the room session's clock and read this component's settings.
+  if (BaseGameDataManipulatorRef) {
+    BaseGameDataManipulator& rules = *BaseGameDataManipulatorRef;
+    if (!rules.RoomClockRef) rules.RoomClockRef = MultiplayerMasterRef;
+    if (!rules.BaseGameSettingsRef) rules.BaseGameSettingsRef = BaseGameSettingsRef;
+  }
   if (auto comparer = BaseGlobalClassFactory::Get().CreateGameComparer())
     _gameDataComparer = std::move(comparer);
   else

@@ -8,6 +8,7 @@
 #include "game/MavoGameClient.h"
 #include "game/MavoGameData.h"
 #include "game/MavoGameDataManipulator.h"
+#include "game/MavoGlobalClassFactory.h"
 #include "game/MavoMoveValidationState.h"
 #include "game/MavoMovesData.h"
 #include "platform/base/Log.h"
@@ -22,6 +23,10 @@ using Special = Card::CardValue::SpecialCardTypes;
 }  // namespace
 
 void MavoSlaveClient::Init() {
+  // The comparison lives above the class factory, so the card game's player client installs it there.
+  if (auto* factory = dynamic_cast<MavoGlobalClassFactory*>(BaseGlobalClassFactory::Instance);
+      factory && !factory->GameComparerCreator)
+    MavoGameDataComparer::RegisterWith(*factory);
   BaseSlaveClient::Init();
   if (!std::dynamic_pointer_cast<MavoGameDataComparer>(_gameDataComparer)) {
     platform::Log::Error("MavoSlaveClient: the class factory made no card-game comparer; using one of its own");

@@ -91,7 +91,7 @@ TEST_F(DictionaryFormTest, EmptySeatsAreWrittenAndEndTheReading) {
 }
 
 TEST_F(DictionaryFormTest, MoreClientsThanSeatsAreAllWritten) {
-  RecordSettings::Instance.AvailableSeats = 2;
+  registries.Settings.AvailableSeats = 2;
   auto golden = game_test::GoldenState();
   EXPECT_EQ(Read(golden->Serialize())->Clients.size(), 4u);
 }

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/GameSettingsDefaults.h"
 #include "game/DictionaryText.h"
 
 namespace game_test {
 
-Registries::Registries() : _savedSettings(RecordSettings::Instance) {
+Registries::Registries() : _previousSettings(BaseGameSettings::Instance) {
+  FillDefaultGameSettings(Settings);
+  Settings.Init();
   Rules.Init();
   Factory.GameRulesProxyRef = &Rules;
   BaseGlobalClassFactory::Instance = &Factory;
-  RecordSettings::Instance = RecordSettings{};
 }
 
-Registries::~Registries() { RecordSettings::Instance = _savedSettings; }
+Registries::~Registries() { BaseGameSettings::Instance = _previousSettings; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <type_traits>
 
+#include "core/GameSettingsDefaults.h"
 #include "game/DictionaryText.h"
 
 namespace rules_test {
@@ -20,15 +21,16 @@ int SwitchColor(int k) { return 104 + k; }
 int SuperMavo(int k) { return 108 + k; }
 int King(int k) { return 110 + k; }
 
-Registries::Registries() : _savedSettings(RecordSettings::Instance) {
+Registries::Registries() : _previousSettings(BaseGameSettings::Instance) {
+  FillDefaultGameSettings(Settings);
+  Settings.Init();
   Rules.Init();
   Factory.GameRulesProxyRef = &Rules;
   BaseGlobalClassFactory::Instance = &Factory;
-  RecordSettings::Instance = RecordSettings{};
 }
 
 Registries::~Registries() {
-  RecordSettings::Instance = _savedSettings;
+  BaseGameSettings::Instance = _previousSettings;
   if (BaseGlobalClassFactory::Instance == &Factory) BaseGlobalClassFactory::Instance = nullptr;
 }
 

@@ -10,7 +10,6 @@
 #include "platform/engine/Awaitables.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "session/MavoGameDataComparer.h"
 
 namespace client_test {
 
@@ -123,7 +122,7 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
     Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
-    Room = &object.AddComponent<MavoMultiplayerMaster>();
+    Room = &object.AddComponent<FeedableRoom>();
     Host = &object.AddComponent<MavoMasterClient>();
     AI = &object.AddComponent<MavoAIWrapper>();
     Client = &object.AddComponent<MavoSlaveClient>();
@@ -132,12 +131,6 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
   Storage->Init();
   Use();
 
-  Rules.Settings.AvailableSeats = Settings->AvailableSeats;
-  Rules.Settings.TurnsToKickInactivePlayer = Settings->TurnsToKickInactivePlayer;
-  Rules.Settings.TimeBetweenRounds = Settings->TimeBetweenRounds;
-  Rules.Settings.GameTimesLowToHigh = Settings->GameTimesLowToHigh;
-  Rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(Settings->RoundStructure);
-  Rules.RoomClockRef = Room;
   Rules.GameRulesProxyRef = &world.Registries.Rules;
 
   Connectivity->NetworkAppVersion = "client-test";
@@ -250,7 +243,7 @@ void Device::Step(double seconds) {
 
 // ---- the world ---------------------------------------------------------------------------------
 
-World::World() { MavoGameDataComparer::RegisterWith(Registries.Factory); }
+World::World() = default;
 
 World::~World() {
   for (auto& device : Devices) {

@@ -162,6 +162,16 @@ public:
   void SendDisconnectedAfter2UnplayedTurnsPopupAnalytics(DisconnectedAfter2UnplayedTurnsScenario) override { ++Reports; }
 };
 
+// The room session with one seam: while RoomState is set, it is the state the room holds, so a test can
+// hand the player client states as if the host had published them.
+class FeedableRoom : public MavoMultiplayerMaster {
+public:
+  std::shared_ptr<const BaseGameData> RoomState;
+  std::unique_ptr<BaseGameData> GetRoomGameData() const override {
+    return RoomState ? RoomState->Clone() : MavoMultiplayerMaster::GetRoomGameData();
+  }
+};
+
 class World;
 
 class Device {
@@ -187,7 +197,7 @@ public:
   MavoLocalStorage* Storage = nullptr;
   NonHumanPlayerInfoGenerator* Names = nullptr;
   InfrMultiplayer::ConnectivityMaster* Connectivity = nullptr;
-  MavoMultiplayerMaster* Room = nullptr;
+  FeedableRoom* Room = nullptr;
   MavoMasterClient* Host = nullptr;
   MavoAIWrapper* AI = nullptr;
   MavoSlaveClient* Client = nullptr;

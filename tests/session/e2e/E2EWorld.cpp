@@ -104,7 +104,6 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
   Storage->Init();
   Use();
 
-  Rules.RoomClockRef = Room;
   Rules.GameRulesProxyRef = &world.Registries.Rules;
   Rules.RandomSourceRef = Random.get();
   auto client = world.MakeClient();
@@ -247,7 +246,6 @@ void Station::RunFlow() {
 World::World(ServiceKind kind, std::uint64_t seed, platform::realtime::LoopbackSettings loopback)
     : Kind(kind), Seed(seed), DataDir(true) {
   platform::Log::SetStderrEnabled(false);
-  MavoGameDataComparer::RegisterWith(Registries.Factory);
   if (kind == ServiceKind::Loopback) {
     Loopback = std::make_unique<platform::realtime::LoopbackServer>(loopback);
   } else {

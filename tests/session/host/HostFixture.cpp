@@ -58,12 +58,6 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   host = &object.AddComponent<TestMasterClient>();
   ai = &object.AddComponent<MavoAIWrapper>();
 
-  rules.Settings.AvailableSeats = settings->AvailableSeats;
-  rules.Settings.TurnsToKickInactivePlayer = settings->TurnsToKickInactivePlayer;
-  rules.Settings.TimeBetweenRounds = settings->TimeBetweenRounds;
-  rules.Settings.GameTimesLowToHigh = settings->GameTimesLowToHigh;
-  rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(settings->RoundStructure);
-  rules.RoomClockRef = room;
   rules.RandomSourceRef = random.get();
   rules.GameRulesProxyRef = &registries.Rules;
 

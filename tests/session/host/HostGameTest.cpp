@@ -28,7 +28,6 @@ void PlayHostTurns(HostFixture& f, int& lastTurn) {
 TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   const int seats = GetParam();
   settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
-  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
   OpenRoom({.targetPlayers = seats, .turnTimeIndex = 2, .seed = static_cast<std::uint64_t>(100 + seats)});
   ASSERT_EQ(Game().State, GameState::WaitingForPlayer);
   ASSERT_EQ(Game().Clients.size(), 1u);
@@ -45,6 +44,8 @@ TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   // The full room starts 1.5 s later, with every seat dealt.
   ASSERT_TRUE(RunUntil([&] { return Game().State == GameState::Ongoing; }, 3));
   EXPECT_NEAR(Now() - previous, 1.5, 0.05);
+  // The deal phase ends DealTime later on the room's clock.
+  EXPECT_NEAR(Game().EndOfCurrentTurnServerTimeSec, room->GetServerTimeSec(false) + settings->DealTime, 0.05);
   for (const auto& client : Game().Clients) {
     EXPECT_EQ(Game().CardsByPlayerID[client->ID].size(), 8u) << client->ID;
     if (client->ID != kHostID) {
