@@ -1,9 +1,15 @@
 // Reading and writing the short-key dictionary form: the edge cases of the key tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameTestSupport.h"
+#include "core/DebugAndTest.h"
 #include "game/MavoPreGameData.h"
 #include "platform/base/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
@@ -144,6 +150,12 @@ TEST_F(DictionaryFormTest, PauseTimeIsReadOnlyWithThePauseFlag) {
 }
 
 TEST_F(DictionaryFormTest, BadValuesReportTheKeyWithoutItsGroupPrefix) {
+  // A development build's debug console shows the failures as red lines.
+  platform::HeadlessRunner runner;
+  runner.GetScene().CreateObject("Console").AddComponent<DebugAndTest>();
+  ASSERT_TRUE(DebugAndTest::IsDebug());
+  const std::size_t linesBefore = DebugAndTest::Messages().size();
+
   SerializedDictionary d = game_test::GoldenState()->Serialize();
   d["o"] = "abc";
   d["c.[1]l"] = "high";
@@ -151,8 +163,18 @@ TEST_F(DictionaryFormTest, BadValuesReportTheKeyWithoutItsGroupPrefix) {
   auto state = Read(d);
   EXPECT_EQ(state->CurrentTurnNum, -1);
   EXPECT_EQ(state->ClientByIndex(1)->PlayersLevel, 0);
-  EXPECT_TRUE(log.Contains("GetValueByKey - error: Input string was not in a correct format., key: o"));
-  EXPECT_TRUE(log.Contains("GetValueByKey - error: Input string was not in a correct format., key: l"));
+  const std::string badTurn = "GetValueByKey - error: Input string was not in a correct format., key: o";
+  const std::string badLevel = "GetValueByKey - error: Input string was not in a correct format., key: l";
+  EXPECT_TRUE(log.Contains(badTurn));
+  EXPECT_TRUE(log.Contains(badLevel));
+
+  std::vector<std::string> console;
+  for (std::size_t i = linesBefore; i < DebugAndTest::Messages().size(); ++i) {
+    const DebugAndTest::DebugMessage& line = DebugAndTest::Messages()[i];
+    EXPECT_EQ(line.MsgType, DebugAndTest::MessageType::Red) << line.Message;
+    console.push_back(line.Message);
+  }
+  EXPECT_EQ(console, (std::vector<std::string>{badTurn, badLevel}));
 }
 
 TEST_F(DictionaryFormTest, FullDeckHas112CardGroupsAndReadingStopsAtAMissingOne) {
