@@ -121,6 +121,7 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
     Storage->BaseGameSettingsRef = Settings;
     Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+    FillDefaultNonHumanPlayerInfo(*Names);
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
     Room = &object.AddComponent<FeedableRoom>();
     Host = &object.AddComponent<MavoMasterClient>();

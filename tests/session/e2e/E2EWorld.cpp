@@ -94,6 +94,7 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
     Storage->BaseGameSettingsRef = Settings;
     Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+    FillDefaultNonHumanPlayerInfo(*Names);
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
     Room = &object.AddComponent<MavoMultiplayerMaster>();
     Host = &object.AddComponent<MavoMasterClient>();

@@ -53,6 +53,7 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   settings->Init();
   storage->Init();
   names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+  FillDefaultNonHumanPlayerInfo(*names);
   connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
   room = &object.AddComponent<TestMultiplayerMaster>();
   host = &object.AddComponent<TestMasterClient>();
