@@ -101,7 +101,7 @@ MoveOutcome SimTable::Apply(const MavoMovesData& move) {
   std::set<std::int32_t> boardBefore;
   for (const Card* card : _game->BoardCards) boardBefore.insert(card->CardID);
   const BaseGameClient* mover = _game->ClientBySeat(move.MoveMakingSeat);
-  const std::string moverID = mover ? mover->ID : std::string();
+  const std::string moverID = mover ? mover->IDKey() : std::string();
 
   MoveOutcome outcome;
   try {
@@ -115,7 +115,7 @@ MoveOutcome SimTable::Apply(const MavoMovesData& move) {
   if (!_log) return outcome;
 
   json hands = json::array();
-  for (const auto& client : _game->Clients) hands.push_back(CardIDs(ByPosition(_game->CardsByPlayerID[client->ID])));
+  for (const auto& client : _game->Clients) hands.push_back(CardIDs(ByPosition(_game->CardsByPlayerID[client->IDKey()])));
   LogLine(json{{"event", "move"},
                {"seat", move.MoveMakingSeat},
                {"move", MoveFields(move)},

@@ -145,7 +145,7 @@ void BM_ValidateRefusedMoves(benchmark::State& bench) {
   const int seat = state.CurrentSeat;
   std::vector<MavoMovesData> moves = {Move(MoveType::PassMove, seat), Move(MoveType::PlayerAction, seat, -1, 2),
                                       Move(MoveType::PlayerAction, (seat + 1) % 4, 0)};
-  for (const Card* card : state.CardsByPlayerID.at(state.ClientBySeat((seat + 1) % 4)->ID))
+  for (const Card* card : state.CardsByPlayerID.at(state.ClientBySeat((seat + 1) % 4)->IDKey()))
     moves.push_back(Move(MoveType::PlayerAction, seat, card->CardID));
   std::int64_t count = 0;
   for (auto _ : bench) {

@@ -132,7 +132,7 @@ bool IndexIsCurrent(const std::map<Key, BaseGameClient*>& index,
 }  // namespace
 
 void BaseGameData::FinalizeAction() {
-  const auto id = [](const BaseGameClient& client) -> const std::string& { return client.ID; };
+  const auto id = [](const BaseGameClient& client) -> const std::string& { return client.IDKey(); };
   const auto seat = [](const BaseGameClient& client) -> const std::int32_t& { return client.Seat; };
   const auto sameID = [](const std::string& a, const std::string& b) { return SameShortText(a, b); };
   const auto sameSeat = [](std::int32_t a, std::int32_t b) { return a == b; };
@@ -140,7 +140,7 @@ void BaseGameData::FinalizeAction() {
     ClientsByIDs.clear();
     ClientsBySeats.clear();
     for (const auto& client : Clients) {
-      ClientsByIDs[client->ID] = client.get();
+      ClientsByIDs[client->IDKey()] = client.get();
       ClientsBySeats[client->Seat] = client.get();
     }
   }

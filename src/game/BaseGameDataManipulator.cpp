@@ -25,7 +25,7 @@ bool BaseGameDataManipulator::EndTurn(BaseGameData& gameData) {
       switch (gameData.PlayersType) {
         case BaseGameData::GamePlayersType::Private:
         case BaseGameData::GamePlayersType::Invitational: {
-          std::string id = current->ID;  // the client may leave the list
+          std::string id = current->IDKey();  // the client may leave the list
           RemoveClientFromGame(gameData, id);
           break;
         }

@@ -332,7 +332,7 @@ void BaseSlaveClient::ShowPlayAgainNotices(const BaseGameData& previous, const B
     return;
   for (const auto& client : received.Clients) {
     if (!client || !client->IsPendingToPlayAgain) continue;
-    const BaseGameClient* before = BaseGameDataComparer::ClientWithID(previous, client->ID);
+    const BaseGameClient* before = BaseGameDataComparer::ClientWithID(previous, client->IDKey());
     if (before && before->IsPendingToPlayAgain) continue;
     GameView2DRef->PlayAgainPressedByClient(*client);
     return;
@@ -346,7 +346,7 @@ void BaseSlaveClient::ShowLeaverNotices(const BaseGameData& previous, const Base
   if (received.ActiveGameClients().size() >= previous.ActiveGameClients().size()) return;
   for (const BaseGameClient* before : previous.ActiveGameClients()) {
     if (before->ID == MyID()) continue;
-    const BaseGameClient* now = BaseGameDataComparer::ClientWithID(received, before->ID);
+    const BaseGameClient* now = BaseGameDataComparer::ClientWithID(received, before->IDKey());
     if (!now || now->ActivityState != ClientState::ActiveHuman) ShowToast("0hasleftthegame", before->PlayersName);
   }
 }

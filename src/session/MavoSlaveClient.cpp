@@ -71,7 +71,7 @@ void MavoSlaveClient::GameDataChangedHandlerLocal(const BaseGameData& receivedGa
     // the round can have gone out.
     bool opponentOut = false;
     for (const BaseGameClient* client : R->QualifiedGameClients()) {
-      const auto hand = R->CardsByPlayerID.find(client->ID);
+      const auto hand = R->CardsByPlayerID.find(client->IDKey());
       if (hand == R->CardsByPlayerID.end() || hand->second.empty()) opponentOut = true;
     }
     // A TwoPlus continues the run and a King stops it: with either, the answer is the player's.

@@ -111,7 +111,7 @@ TEST_F(DictionaryFormTest, GroupWithoutIdKeepsTheNewClientsValues) {
   auto state = Read(d);
   ASSERT_EQ(state->Clients.size(), 1u);
   const MavoGameClient& c = *state->ClientByIndex(0);
-  EXPECT_EQ(c.ID, "");
+  EXPECT_EQ(c.ID, std::nullopt);
   EXPECT_EQ(c.ActivityState, BaseGameClient::ClientState::ActiveHuman);
   EXPECT_FALSE(c.Disqualified);
   EXPECT_EQ(c.CurrentMoveNum, 0);
@@ -238,4 +238,46 @@ TEST_F(DictionaryFormTest, RequestRoundTrip) {
   read.Deserialize(d);
   EXPECT_EQ(read.ToString(), request.ToString());
   EXPECT_EQ(read.ScoreLimitIndex, 1);
+}
+
+TEST_F(DictionaryFormTest, NoneTextsAreEntriesWithoutValueAndReadAsTheirDefaults) {
+  // A computer player's platform is never set: peers read their own platform, not the empty text.
+  struct Case {
+    const char* name;
+    std::optional<std::string> written;
+    std::optional<std::string> platform, picture, id;  // as read back
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, "Android", "unknownClientImage", std::nullopt},
+      {"empty text", "", "", "", ""},
+      {"text", "x", "x", "x", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MavoGameClient client;
+    client.PlayersName = "Bot";
+    client.ID = client.Platform = client.PlayersImageURL = c.written;
+    SerializedDictionary d;
+    client.Serialize(d);
+    for (const char* key : {"i", "p", "u"}) {
+      ASSERT_TRUE(d.count(key)) << key;
+      EXPECT_EQ(d.at(key), c.written) << key;
+    }
+    MavoGameClient read;
+    ASSERT_TRUE(read.Deserialize(d));
+    EXPECT_EQ(read.Platform, c.platform);
+    EXPECT_EQ(read.PlayersImageURL, c.picture);
+    EXPECT_EQ(read.ID, c.id);
+    EXPECT_EQ(read.PlayersName, "Bot");
+  }
+  // A player whose name is none writes a group that reads as no player; the empty name is a player.
+  for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    MavoGameClient client;
+    client.ID = "PL_a";
+    client.PlayersName = name;
+    SerializedDictionary d;
+    client.Serialize(d);
+    MavoGameClient read;
+    EXPECT_EQ(read.Deserialize(d), name.has_value());
+  }
 }

@@ -48,6 +48,8 @@ std::unique_ptr<MavoGameData> MakeTable(const TableSpec& spec) {
     auto client = std::make_unique<MavoGameClient>();
     client->ID = "P" + std::to_string(i);
     client->PlayersName = client->ID;
+    client->Platform = "Android";  // a seated player's texts, as the room gives them
+    client->PlayersImageURL = "picture of " + client->IDKey();
     client->Seat = spec.seats.empty() ? i : spec.seats[static_cast<std::size_t>(i)];
     client->ActivityState = BaseGameClient::ClientState::ActiveAI;
     // Either form reads a missing or empty listing back as the other; a real one survives both.
@@ -107,7 +109,7 @@ std::unique_ptr<MavoGameData> MakeTable(const TableSpec& spec) {
 }
 
 void OnlyOnStack(MavoGameData& state, const std::vector<int>& keep) {
-  const std::string holder = state.Clients.back()->ID;
+  const std::string holder = state.Clients.back()->IDKey();
   for (Card& card : state.Cards)
     if (card.Location == Card::CardLocation::Stack && std::find(keep.begin(), keep.end(), card.CardID) == keep.end()) {
       card.Location = card.LocationAtStart = Card::CardLocation::Player;
@@ -190,6 +192,10 @@ template <typename T> void Pack(std::string& out, const T& value) {
 void Pack(std::string& out, const std::string& text) {
   Pack(out, text.size());
   out += text;
+}
+void Pack(std::string& out, const std::optional<std::string>& text) {
+  Pack(out, text.has_value());
+  if (text) Pack(out, *text);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
   }
   static std::map<std::string, std::vector<int>> Results(const MavoGameData& state) {
     std::map<std::string, std::vector<int>> results;
-    for (const auto& c : state.Clients) results[c->ID] = {c->EndOfGameScore, c->EndOfGameRank, c->EndOfGameCoins};
+    for (const auto& c : state.Clients) results[c->IDKey()] = {c->EndOfGameScore, c->EndOfGameRank, c->EndOfGameCoins};
     return results;
   }
 };

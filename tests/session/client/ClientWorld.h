@@ -76,7 +76,7 @@ public:
                             const PlayerData*, bool) override {}
   void SetPauseEnabled(bool) override {}
   void SetGameValue(std::int32_t) override {}
-  void PlayAgainPressedByClient(const BaseGameClient& client) override { PlayAgainNotices.push_back(client.ID); }
+  void PlayAgainPressedByClient(const BaseGameClient& client) override { PlayAgainNotices.push_back(client.IDKey()); }
   void ResetGameView2D(bool) override {}
   void LeaveGameConfirmed() override {}
   void IllegalMove() override { ++IllegalMoves; }

@@ -73,7 +73,7 @@ TEST(PayoutTest, TheFeeIsTheStakeAndTheWinnersShareThePotLessTheCommission) {
 
     auto ended = Table(c, GameState::Ended, players - c.leftBeforeTheEnd);
     for (int seat = 0; seat < players - c.leftBeforeTheEnd; ++seat)
-      Client(*ended, ended->Clients[static_cast<std::size_t>(seat)]->ID).ScoreSheet = c.sheets[static_cast<std::size_t>(seat)];
+      Client(*ended, ended->Clients[static_cast<std::size_t>(seat)]->IDKey()).ScoreSheet = c.sheets[static_cast<std::size_t>(seat)];
     feed(ended);
 
     const MavoGameData* shown = me.Shown();

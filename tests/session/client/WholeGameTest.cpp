@@ -34,7 +34,7 @@ TEST_P(WholeGameTest, EveryClientPaysOnceIsPaidOnceAndSeesTheEnd) {
   for (const auto& client : final.Clients) winners += client->EndOfGameRank == 0 ? 1 : 0;
   ASSERT_GE(winners, 1);
   for (const auto& client : final.Clients)
-    EXPECT_EQ(client->EndOfGameCoins, client->EndOfGameRank == 0 ? table.pot / winners : 0) << client->ID;
+    EXPECT_EQ(client->EndOfGameCoins, client->EndOfGameRank == 0 ? table.pot / winners : 0) << client->IDKey();
   for (auto& device : world.Devices) {
     SCOPED_TRACE(device->Id);
     device->Use();

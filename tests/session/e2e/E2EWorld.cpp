@@ -350,7 +350,7 @@ bool World::RunUntil(const std::function<bool()>& done, double maxSeconds, doubl
     const auto& game = *station->FinalState;
     if (!game.ClientsByIDs.contains(station->Id)) return ::testing::AssertionFailure() << station->Id << " is not in its final state";
     std::ostringstream scores;
-    for (const auto& [seat, client] : game.ClientsBySeats) scores << seat << ":" << client->ID << " ";
+    for (const auto& [seat, client] : game.ClientsBySeats) scores << seat << ":" << client->IDKey() << " ";
     scores << "turn " << game.CurrentTurnNum;
     if (reference.empty()) reference = scores.str();
     if (scores.str() != reference)

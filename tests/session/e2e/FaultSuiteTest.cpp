@@ -113,7 +113,7 @@ TEST(E2ELoopbackFaults, HostTimesOutWhileAnotherHumanIsOnTurn) {
       [&] {
         const MavoGameData* game = host->Shown();
         const BaseGameClient* current = game ? game->CurrentSeatClient() : nullptr;
-        return current && current->ID != host->Id && current->ID.rfind("PL_", 0) == 0;
+        return current && current->IDKey() != host->Id && current->IDKey().rfind("PL_", 0) == 0;
       },
       300));
   host->Frozen = true;

@@ -54,7 +54,7 @@ TEST_P(E2EOnlineGame, PlaysAWholeGameToTheEnd) {
   const BaseGameData& end = *stations[0]->FinalState;
   int computers = 0;
   for (const auto& client : end.Clients)
-    if (client->ID.rfind("AI_", 0) == 0) ++computers;
+    if (client->IDKey().rfind("AI_", 0) == 0) ++computers;
   EXPECT_EQ(computers, table.seats - table.humans);
   EXPECT_EQ(static_cast<int>(end.Clients.size()), table.seats);
   for (Station* s : stations) {

@@ -209,7 +209,7 @@ MavoMovesData LegalMoveFor(const MavoGameData& gameData, int seat) {
   }
   const BaseGameClient* client = gameData.ClientBySeat(seat);
   if (client) {
-    auto hand = gameData.CardsByPlayerID.find(client->ID);
+    auto hand = gameData.CardsByPlayerID.find(client->IDKey());
     if (hand != gameData.CardsByPlayerID.end()) {
       for (const Card* card : hand->second) {
         MavoMovesData place;

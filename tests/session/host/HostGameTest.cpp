@@ -47,7 +47,7 @@ TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   // The deal phase ends DealTime later on the room's clock.
   EXPECT_NEAR(Game().EndOfCurrentTurnServerTimeSec, room->GetServerTimeSec(false) + settings->DealTime, 0.05);
   for (const auto& client : Game().Clients) {
-    EXPECT_EQ(Game().CardsByPlayerID[client->ID].size(), 8u) << client->ID;
+    EXPECT_EQ(Game().CardsByPlayerID[client->IDKey()].size(), 8u) << client->IDKey();
     if (client->ID != kHostID) {
       EXPECT_EQ(client->ActivityState, ClientState::ActiveAI);
     }
@@ -94,6 +94,16 @@ TEST_F(HostFixture, AHumanArrivingRestartsTheWaitForAComputerPlayer) {
   const double joined = Now();
   ASSERT_TRUE(RunUntil([&] { return Game().Clients.size() == 3u; }, 10));
   EXPECT_GE(Now() - joined, settings->AIAdditionTime - 1 - 0.05);
+
+  // The computer player has no platform: the room carries none, and every device reads its own.
+  RunFor(0.2);
+  const auto properties = RoomProperties();
+  EXPECT_EQ(properties.at("c.[1]p"), "Android");  // the human's own
+  EXPECT_EQ(properties.count("c.[2]p"), 0u);
+  EXPECT_EQ(properties.at("c.[2]i").rfind("AI_", 0), 0u);
+  MavoGameData seen;
+  ASSERT_TRUE(seen.Deserialize(InfrMultiplayer::BaseMultiplayerMaster::CPDictToTable(properties)));
+  EXPECT_EQ(seen.ClientByIndex(2)->Platform, std::string(BaseGameClient::DEVICE_PLATFORM_NAME));
 }
 
 TEST_F(HostFixture, SinglePlayerGameGetsItsComputerPlayersAtOnceAndStartsOnRequest) {
