@@ -347,7 +347,7 @@ void BaseSlaveClient::ShowLeaverNotices(const BaseGameData& previous, const Base
   for (const BaseGameClient* before : previous.ActiveGameClients()) {
     if (before->ID == MyID()) continue;
     const BaseGameClient* now = BaseGameDataComparer::ClientWithID(received, before->IDKey());
-    if (!now || now->ActivityState != ClientState::ActiveHuman) ShowToast("0hasleftthegame", before->PlayersName);
+    if (!now || now->ActivityState != ClientState::ActiveHuman) ShowToast("0hasleftthegame", before->PlayersName.value_or(""));
   }
 }
 
