@@ -282,7 +282,7 @@ bool World::AllShow(BaseGameData::GameState state) const {
   return true;
 }
 
-void World::StartGame(int targetPlayers, int turnTimeIndex) {
+void World::StartGame(int targetPlayers, int turnTimeIndex, int roundLimit) {
   auto request = [&] {
     std::shared_ptr<BasePreGameData> preGame = BaseGlobalClassFactory::Get().CreatePreGameData();
     preGame->PlayersType = BaseGameData::GamePlayersType::Multiplayer;
@@ -290,7 +290,7 @@ void World::StartGame(int targetPlayers, int turnTimeIndex) {
     preGame->TurnTimeIndex = turnTimeIndex;
     preGame->GameValueIndex = 0;
     preGame->MatchmakingLevel = 0;
-    preGame->RoundLimit = 0;
+    preGame->RoundLimit = roundLimit;
     preGame->Name = kRoomName;
     return preGame;
   };

@@ -239,7 +239,7 @@ public:
   Device& AddDevice(const std::string& id);
   // The first device creates the room, the others join it; the host adds computer players for the seats
   // left. Waits until every device shows the running game.
-  void StartGame(int targetPlayers, int turnTimeIndex = 1);
+  void StartGame(int targetPlayers, int turnTimeIndex = 1, int roundLimit = 0);
   void Step(double seconds = 0.02);
   bool RunUntil(const std::function<bool()>& done, double maxSeconds, double step = 0.02);
   bool AllShow(BaseGameData::GameState state) const;

@@ -38,7 +38,7 @@ void Peer::Send(const std::string& method, rt::RpcArgs args) const {
   client->Rpc(std::string(InfrMultiplayer::BaseMultiplayerMaster::RPC_CHANNEL), method, rt::RpcTarget::MasterClient, args);
 }
 
-HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
+HostFixture::HostFixture(bool withTutorial) : _tweener(std::make_unique<TestTweener>()) {
   platform::Log::SetStderrEnabled(false);
   platform::SetPreferenceStore(store);
   platform::Scene& scene = runner.GetScene();
@@ -58,6 +58,14 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   room = &object.AddComponent<TestMultiplayerMaster>();
   host = &object.AddComponent<TestMasterClient>();
   ai = &object.AddComponent<MavoAIWrapper>();
+  if (withTutorial) {
+    tutorial = &object.AddComponent<MavoTutorialMaster>();
+    tutorial->BaseLocalStorageRef = storage;
+    tutorial->MavoTutorialMainViewRef = &overlay;
+    host->MavoTutorialMasterRef = tutorial;
+    host->TutorialMasterRef = tutorial;
+    ai->MavoTutorialMasterRef = tutorial;
+  }
 
   rules.RandomSourceRef = random.get();
   rules.GameRulesProxyRef = &registries.Rules;
@@ -84,6 +92,7 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   host->RandomSourceRef = random.get();
 
   room->Init();
+  if (tutorial) tutorial->Init();
   ai->Init();
   host->Init();
 }
@@ -223,6 +232,22 @@ MavoMovesData LegalMoveFor(const MavoGameData& gameData, int seat) {
   }
   move.TypeOfMove = gameData.MustPlayCard ? BaseMovesData::MoveType::ConfirmMove : BaseMovesData::MoveType::PassMove;
   return move;
+}
+
+void PlayHostTurnsByComputer(HostFixture& f, std::int64_t& lastTurn) {
+  MavoGameData& game = f.Game();
+  const BaseGameClient* current = game.CurrentSeatClient();
+  if (game.State != BaseGameData::GameState::Ongoing || game.CurrentTurnNum < 0 || !current ||
+      current->ID != kHostID || current->ActivityState != BaseGameClient::ClientState::ActiveHuman)
+    return;
+  // Turn numbers start again every round: the rounds played tell the turns apart.
+  const std::int64_t turn = static_cast<std::int64_t>(game.ClientByIndex(0)->ScoreSheet.size()) * 1'000'000 + game.CurrentTurnNum;
+  if (turn == lastTurn) return;
+  lastTurn = turn;
+  MavoMovesData request;
+  request.TypeOfMove = BaseMovesData::MoveType::AI;
+  request.MoveMakingSeat = game.CurrentSeat;
+  f.room->TransmitMoveToMaster(request);
 }
 
 }  // namespace host_test

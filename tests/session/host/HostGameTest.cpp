@@ -11,20 +11,6 @@ using ClientState = BaseGameClient::ClientState;
 
 class HostGame : public HostFixture, public ::testing::WithParamInterface<int> {};
 
-// The host's own turns are played by the computer through an AI-kind request from this device.
-void PlayHostTurns(HostFixture& f, int& lastTurn) {
-  MavoGameData& game = f.Game();
-  const BaseGameClient* current = game.CurrentSeatClient();
-  if (game.State != GameState::Ongoing || game.CurrentTurnNum < 0 || game.CurrentTurnNum == lastTurn || !current ||
-      current->ID != kHostID || current->ActivityState != ClientState::ActiveHuman)
-    return;
-  lastTurn = game.CurrentTurnNum;
-  MavoMovesData request;
-  request.TypeOfMove = BaseMovesData::MoveType::AI;
-  request.MoveMakingSeat = game.CurrentSeat;
-  f.room->TransmitMoveToMaster(request);
-}
-
 TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   const int seats = GetParam();
   settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
@@ -56,10 +42,10 @@ TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   for (const auto& client : Game().Clients) seatsTaken.insert(client->Seat);
   EXPECT_EQ(seatsTaken.size(), static_cast<std::size_t>(seats));
 
-  int lastHostTurn = -1;
+  std::int64_t lastHostTurn = -1;
   const bool ended = RunUntil(
       [&] {
-        PlayHostTurns(*this, lastHostTurn);
+        PlayHostTurnsByComputer(*this, lastHostTurn);
         return Game().State == GameState::Ended;
       },
       4000);
