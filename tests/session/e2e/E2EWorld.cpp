@@ -181,7 +181,7 @@ void Station::Step(double seconds) {
   if (Frozen) return;
   Use();
   PlayIfMyTurn();
-  Runner.Step(seconds);
+  Runner.Step(HoldTime ? 0.0 : seconds);
   RunFlow();
   if (GameEnded() && !FinalState) FinalState = Client->GameData();
 }
@@ -341,6 +341,16 @@ bool World::RunUntil(const std::function<bool()>& done, double maxSeconds, doubl
     Step(step);
   }
   return done();
+}
+
+bool World::Gather(Station& station, int seats, double maxSeconds) {
+  for (Station* other : Live()) other->HoldTime = other != &station;
+  station.PlayNow(seats);
+  const bool seated = RunUntil(
+      [&] { return station.Room->GetRoomConnectionState() == InfrMultiplayer::BaseMultiplayerMaster::RoomConnectionState::InRoom; },
+      maxSeconds);
+  for (Station* other : Live()) other->HoldTime = false;
+  return seated;
 }
 
 ::testing::AssertionResult SameFinishedGame(const std::vector<Station*>& stations) {

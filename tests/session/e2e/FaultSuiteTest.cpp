@@ -15,8 +15,7 @@ bool InRoom(Station& s) { return s.Room->GetRoomConnectionState() == State::InRo
 void StartGame(World& world, int humans, int seats) {
   for (int i = 0; i < humans; ++i) {
     Station& station = world.AddStation("PL_p" + std::to_string(i));
-    station.PlayNow(seats);
-    ASSERT_TRUE(world.RunUntil([&] { return InRoom(station); }, 60)) << station.Id;
+    ASSERT_TRUE(world.Gather(station, seats)) << station.Id;
   }
   ASSERT_TRUE(world.RunUntil(
       [&] {

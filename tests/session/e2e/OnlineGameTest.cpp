@@ -25,11 +25,7 @@ class E2EOnlineGame : public ::testing::TestWithParam<Table> {};
 void Gather(World& world, int humans, int seats) {
   for (int i = 0; i < humans; ++i) {
     Station& station = world.AddStation("PL_p" + std::to_string(i));
-    station.PlayNow(seats);
-    ASSERT_TRUE(world.RunUntil([&] { return station.Room->GetRoomConnectionState() ==
-                                            InfrMultiplayer::BaseMultiplayerMaster::RoomConnectionState::InRoom; },
-                               60))
-        << station.Id << " found no table";
+    ASSERT_TRUE(world.Gather(station, seats)) << station.Id << " found no table";
   }
 }
 
