@@ -1,17 +1,27 @@
 #include "SimEnvironment.h"
 
+#include "core/GameSettingsDefaults.h"
 #include "game/tutorial/MavoAIWrapper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 
 namespace sim {
 
-void ConfigureSimRules(MavoGameDataManipulator& rules) {
-  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
-  rules.Settings.AvailableSeats = 4;
+MavoGameSettings& SimSettings() {
+  static MavoGameSettings* settings = [] {
+    auto* made = new MavoGameSettings();  // lives as long as the process: tables may outlive any owner
+    FillDefaultGameSettings(*made);
+    made->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
+    return made;
+  }();
+  return *settings;
 }
 
+void ConfigureSimRules(MavoGameDataManipulator& rules) { rules.BaseGameSettingsRef = &SimSettings(); }
+
 SimEnvironment::SimEnvironment() {
+  _previousSettings = BaseGameSettings::Instance;
+  SimSettings().Init();
   _previousFactory = BaseGlobalClassFactory::Instance;
   BaseGlobalClassFactory::Instance = &_factory;
   _factory.GameRulesProxyRef = &_rulesProxy;
@@ -28,7 +38,10 @@ SimEnvironment::SimEnvironment() {
   _ai->Init();
 }
 
-SimEnvironment::~SimEnvironment() { BaseGlobalClassFactory::Instance = _previousFactory; }
+SimEnvironment::~SimEnvironment() {
+  BaseGlobalClassFactory::Instance = _previousFactory;
+  BaseGameSettings::Instance = _previousSettings;
+}
 
 void SimEnvironment::UseTutorial(MavoTutorialMaster* tutorial) {
   _ai->MavoTutorialMasterRef = tutorial;

@@ -1,8 +1,9 @@
 #pragma once
-// What a simulation needs around the tables: the class factory and the rules registry installed as the
-// start-up does, and the computer player as a scene component on a headless engine.
+// What a simulation needs around the tables: the settings, the class factory and the rules registry
+// installed as the start-up does, and the computer player as a scene component on a headless engine.
 #include <memory>
 
+#include "core/MavoGameSettings.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
@@ -14,7 +15,10 @@ class MavoTutorialMaster;
 
 namespace sim {
 
-// The turn mechanics of the simulated games: single-round games at a four-seat table.
+// The settings of the simulated games: the game's own values (stakes, commission, four seats), with
+// single-round games.
+MavoGameSettings& SimSettings();
+// Points the rules engine at those settings.
 void ConfigureSimRules(MavoGameDataManipulator& rules);
 
 class SimEnvironment {
@@ -35,6 +39,7 @@ private:
   MavoGlobalClassFactory _factory;
   MavoGameRulesProxy _rulesProxy;
   BaseGlobalClassFactory* _previousFactory = nullptr;
+  BaseGameSettings* _previousSettings = nullptr;
   MavoGameDataManipulator _searchRules;  // the search never draws; the source only makes sure of it
   platform::SeededRandom _searchRandom{0};
   platform::HeadlessRunner _runner;

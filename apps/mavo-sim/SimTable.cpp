@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "core/BaseGameSettings.h"
 #include "game/BaseGlobalClassFactory.h"
+#include "game/DictionaryText.h"
+#include "game/MavoGameRulesProxy.h"
 #include "game/GameDataError.h"
 #include "game/MavoAIMoveCalculator.h"
 #include "game/MavoGameClient.h"
@@ -101,7 +104,7 @@ MoveOutcome SimTable::Apply(const MavoMovesData& move) {
   std::set<std::int32_t> boardBefore;
   for (const Card* card : _game->BoardCards) boardBefore.insert(card->CardID);
   const BaseGameClient* mover = _game->ClientBySeat(move.MoveMakingSeat);
-  const std::string moverID = mover ? mover->ID : std::string();
+  const std::string moverID = mover ? mover->IDKey() : std::string();
 
   MoveOutcome outcome;
   try {
@@ -115,7 +118,7 @@ MoveOutcome SimTable::Apply(const MavoMovesData& move) {
   if (!_log) return outcome;
 
   json hands = json::array();
-  for (const auto& client : _game->Clients) hands.push_back(CardIDs(ByPosition(_game->CardsByPlayerID[client->ID])));
+  for (const auto& client : _game->Clients) hands.push_back(CardIDs(ByPosition(_game->CardsByPlayerID[client->IDKey()])));
   LogLine(json{{"event", "move"},
                {"seat", move.MoveMakingSeat},
                {"move", MoveFields(move)},
@@ -137,6 +140,42 @@ MoveOutcome SimTable::Apply(const MavoMovesData& move) {
                  {"drawn_after_refill", drawnAfterRefill}});
   }
   return outcome;
+}
+
+void SimTable::LogGameEnd(const std::vector<std::string>& policies) {
+  if (!_log) return;
+  const bool ended = _game->State == BaseGameData::GameState::Ended;
+  std::unique_ptr<BaseGameData> copy = _game->Clone();
+  auto& scored = static_cast<MavoGameData&>(*copy);
+  if (ended) _rules.CalculateGameEndingScoring(scored);
+  const MavoGameRulesProxy* proxy = MavoGameRulesProxy::Instance;
+  json players = json::array();
+  json hands = json::array();
+  for (const auto& entry : _game->Clients) {
+    const auto& client = static_cast<const MavoGameClient&>(*entry);
+    const BaseGameClient* result = scored.ClientByID(client.IDKey());
+    const auto seat = static_cast<std::size_t>(client.Seat);
+    players.push_back(json{{"seat", client.Seat},
+                           {"id", client.IDKey()},
+                           {"policy", client.Seat >= 0 && seat < policies.size() ? policies[seat] : std::string()},
+                           {"score_sheet", client.ScoreSheet},
+                           {"total", client.TotalScore()},
+                           {"rank", ended && result ? json(result->EndOfGameRank) : json()},
+                           {"coins", ended && result ? result->EndOfGameCoins : 0}});
+    hands.push_back(CardIDs(ByPosition(_game->CardsByPlayerID[client.IDKey()])));
+  }
+  LogLine(json{{"event", "end"},
+               {"state", dictionary_text::ToText(_game->State)},
+               {"turn", _game->CurrentTurnNum},
+               {"current_seat", _game->CurrentSeat},
+               {"top", _game->TopBoardCard ? _game->TopBoardCard->CardID : -1},
+               {"color", _game->CurrentColor},
+               {"hands", hands},
+               {"board", CardIDs(_game->BoardCards)},
+               {"stack", CardIDs(ByPosition(_game->StackCards))},
+               {"stake", BaseGameSettings::Instance ? BaseGameSettings::Instance->GetGameValue(_game->GameValueIndex) : 0},
+               {"pot", proxy ? proxy->GetGameWinningSum(*_game) : 0},
+               {"players", players}});
 }
 
 MoveOutcome SimTable::ApplyTimeoutMove() { return Apply(MavoHostRules::TimeoutMove(*_game)); }

@@ -66,6 +66,12 @@ public:
   // Whether the move would be accepted now, tried on a copy.
   bool WouldAccept(const MavoMovesData& move);
 
+  // The end line of the log: the final table (state, turn, hands, board and stack as card ids), the stake
+  // and the pot, and for every player (in list order) its policy, score sheet, total, rank and the coins
+  // the game pays it, as the players' own devices score the final state. A game abandoned unfinished has
+  // no ranks and pays nothing.
+  void LogGameEnd(const std::vector<std::string>& policies);
+
 private:
   void LogLine(nlohmann::ordered_json line);
 

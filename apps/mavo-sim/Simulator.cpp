@@ -198,6 +198,7 @@ SimSummary Simulator::Run(const SimConfig& config, std::ostream* log) {
     while (table.Ongoing() && table.Game().CurrentTurnNum < config.TurnCap)
       player.Play(seats[static_cast<std::size_t>(table.Game().CurrentSeat)]);
 
+    table.LogGameEnd(names);
     ++summary.Games;
     const int turns = table.Game().CurrentTurnNum;
     turnsTotal += turns;

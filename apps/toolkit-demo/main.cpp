@@ -1,12 +1,11 @@
 // mavo-toolkit-demo: the fixture screen in a window, to look at by eye.
-//   mavo-toolkit-demo                      a window (mouse = touch, Escape = back)
+//   mavo-toolkit-demo                      a window (mouse = touch, Escape = back), 60 frames a second
 //   mavo-toolkit-demo --software           the same with SDL's software renderer
 //   mavo-toolkit-demo --snapshot out.png   draws one frame into a PNG, no display needed
 // OK and the cancel button close the popup, Escape brings it back; a tap on the table plays a
 // sound and bursts the colour effect.
 #include <SDL.h>
 
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -47,11 +46,23 @@ int Snapshot(const std::string& path) {
 
 int main(int argc, char** argv) {
   bool software = false;
+  constexpr const char* kUsage = "usage: mavo-toolkit-demo [--software] [--snapshot out.png]\n";
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) return Snapshot(argv[i + 1]);
-    if (std::strcmp(argv[i], "--software") == 0) software = true;
-    else {
-      std::cerr << "usage: mavo-toolkit-demo [--software] [--snapshot out.png]\n";
+    const std::string arg = argv[i];
+    if (arg == "--snapshot") {
+      if (i + 1 >= argc) {
+        std::cerr << "mavo-toolkit-demo: --snapshot needs a file\n" << kUsage;
+        return 2;
+      }
+      return Snapshot(argv[i + 1]);
+    }
+    if (arg == "--software") {
+      software = true;
+    } else if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << "mavo-toolkit-demo: unknown option " << arg << "\n" << kUsage;
       return 2;
     }
   }

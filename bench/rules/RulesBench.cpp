@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/GameSettingsDefaults.h"
+#include "core/MavoGameSettings.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
@@ -18,10 +20,14 @@ using MoveType = BaseMovesData::MoveType;
 
 struct Registries {
   Registries() {
+    FillDefaultGameSettings(Settings);
+    Settings.RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
+    Settings.Init();
     Rules.Init();
     Factory.GameRulesProxyRef = &Rules;
     BaseGlobalClassFactory::Instance = &Factory;
   }
+  MavoGameSettings Settings;
   MavoGlobalClassFactory Factory;
   MavoGameRulesProxy Rules;
 };
@@ -87,7 +93,6 @@ std::vector<RecordedRound> RecordRounds(int players, int rounds) {
   Registry();
   std::vector<RecordedRound> recorded;
   MavoGameDataManipulator rules;
-  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
   platform::SeededRandom pick(5);
   std::vector<MavoMovesData> candidates;
   for (int r = 0; r < rounds; ++r) {
@@ -110,7 +115,6 @@ std::vector<RecordedRound> RecordRounds(int players, int rounds) {
 void BM_ValidateAndApplyLegalMoves(benchmark::State& bench) {
   const std::vector<RecordedRound> rounds = RecordRounds(static_cast<int>(bench.range(0)), 64);
   MavoGameDataManipulator rules;
-  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
   std::vector<std::unique_ptr<MavoGameData>> copies;
   for (const auto& round : rounds) copies.emplace_back(static_cast<MavoGameData*>(round.start->Clone().release()));
   std::int64_t moves = 0;
@@ -141,7 +145,7 @@ void BM_ValidateRefusedMoves(benchmark::State& bench) {
   const int seat = state.CurrentSeat;
   std::vector<MavoMovesData> moves = {Move(MoveType::PassMove, seat), Move(MoveType::PlayerAction, seat, -1, 2),
                                       Move(MoveType::PlayerAction, (seat + 1) % 4, 0)};
-  for (const Card* card : state.CardsByPlayerID.at(state.ClientBySeat((seat + 1) % 4)->ID))
+  for (const Card* card : state.CardsByPlayerID.at(state.ClientBySeat((seat + 1) % 4)->IDKey()))
     moves.push_back(Move(MoveType::PlayerAction, seat, card->CardID));
   std::int64_t count = 0;
   for (auto _ : bench) {

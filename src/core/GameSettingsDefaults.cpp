@@ -1,6 +1,7 @@
 #include "core/GameSettingsDefaults.h"
 
 #include "core/MavoGameSettings.h"
+#include "core/NonHumanPlayerInfoGenerator.h"
 
 using Color = platform::toolkit::Color;
 using Language = TranslateUtil::LanguageName;
@@ -121,4 +122,16 @@ void FillDefaultGameSettings(MavoGameSettings& s) {
       {Color::FromBytes(20, 70, 130),  Color::FromBytes(12, 48, 92)},    // multiplayer game
       {Color::FromBytes(130, 50, 40),  Color::FromBytes(92, 34, 26)},    // private game
   };
+}
+
+void FillDefaultNonHumanPlayerInfo(NonHumanPlayerInfoGenerator& g) {
+  g.DecorateNames = true;
+  g.MaleAINames = {"Adam", "Ben", "Carlos", "David", "Erik", "Felix", "Hugo", "Ivan",
+                   "Jonas", "Leo", "Marco", "Noah", "Omer", "Pablo", "Tom", "Yusuf"};
+  g.FemaleAINames = {"Anna", "Clara", "Daria", "Elena", "Fiona", "Hana", "Ines", "Julia",
+                     "Lena", "Maya", "Nora", "Olga", "Rosa", "Sofia", "Tamar", "Zoe"};
+  g.SpecialMaleAINames = {"CardShark", "TheDealer"};
+  g.SpecialFemaleAINames = {"LadyLuck", "QueenOfCards"};
+  g.NameDecorations = {"~{0}~", "xX{0}Xx", "{0}!", "_{0}_", "{0}*"};
+  // The avatar pictures belong to the picture loader's built-in set; their addresses come with it.
 }

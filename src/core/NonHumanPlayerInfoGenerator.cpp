@@ -34,7 +34,10 @@ std::string Decorate(const std::string& decoration, const std::string& name) {
 }  // namespace
 
 std::string NonHumanPlayerInfoGenerator::GetAIName(GenderName gender) const {
-  platform::IRandomSource& random = platform::CurrentRandom();
+  return GetAIName(gender, platform::CurrentRandom());
+}
+
+std::string NonHumanPlayerInfoGenerator::GetAIName(GenderName gender, platform::IRandomSource& random) const {
   const bool female = gender == GenderName::Female;
   const auto& ordinary = female ? FemaleAINames : MaleAINames;
   if (!DecorateNames) return Pick(ordinary, random, "computer-player names");
@@ -49,10 +52,6 @@ std::string NonHumanPlayerInfoGenerator::GetAIName(GenderName gender) const {
   if (random.Value01() < 0.025f && !NameDecorations.empty())
     return Decorate(Pick(NameDecorations, random, "name decorations"), name);
   return name;
-}
-
-std::string NonHumanPlayerInfoGenerator::GetAIName(GenderName gender, platform::IRandomSource& random) const {
-  return Pick(gender == GenderName::Female ? FemaleAINames : MaleAINames, random, "computer-player names");
 }
 
 const std::vector<std::string>& NonHumanPlayerInfoGenerator::AvatarList(GenderName gender) const {

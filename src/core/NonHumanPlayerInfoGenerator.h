@@ -18,9 +18,10 @@ public:
   std::vector<std::string> SpecialMaleAINames, SpecialFemaleAINames;
   std::vector<std::string> NameDecorations;  // each a format with one "{0}" for the name
 
-  // Female takes the female lists, any other value the male lists. Empty text for an empty list.
+  // Female takes the female lists, any other value the male lists. Empty text for an empty list. With
+  // DecorateNames: now and then a special name, a lower-cased name, a number after it, a decoration
+  // around it. Every draw comes from `random` (the shared source in the first form).
   std::string GetAIName(GenderName gender) const;
-  // Never decorated: the ordinary entry at the generator's next index.
   std::string GetAIName(GenderName gender, platform::IRandomSource& random) const;
 
   std::string GetRandomAvatar(GenderName gender) const;

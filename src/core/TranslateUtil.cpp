@@ -10,6 +10,8 @@
 
 #include "core/BaseGameSettings.h"
 #include "core/InvariantFormat.h"
+#include "platform/base/AppPaths.h"
+#include "platform/base/FileIO.h"
 #include "platform/base/Log.h"
 #include "platform/bidi/Bidi.h"
 
@@ -147,6 +149,73 @@ bool TranslateUtil::CheckIfLanguageSupported(LanguageName language) {
   if (!BaseGameSettings::Instance) return false;
   const auto& supported = BaseGameSettings::Instance->SupportedLanguages;
   return std::find(supported.begin(), supported.end(), language) != supported.end();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Developer reports
+
+namespace {
+
+std::optional<std::filesystem::path> WriteReport(const char* fileName, const std::string& text) {
+  const std::filesystem::path path = platform::AppPaths::DataDir() / fileName;
+  if (!platform::WriteFileAtomic(path, text)) {
+    platform::Log::Error("TranslateUtil: the report ", path.string(), " could not be written");
+    return std::nullopt;
+  }
+  platform::Log::Info("TranslateUtil: wrote ", path.string());
+  return path;
+}
+
+// One cell of a tab-separated line: what would end the cell or the line is escaped.
+std::string Cell(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> TranslateUtil::CheckMissingTranslations() {
+  std::set<std::string> keys;
+  for (const auto& [language, table] : _languages)
+    for (const auto& [key, text] : table.Entries) keys.insert(key);
+  std::string report;
+  for (const auto& [language, table] : _languages) {
+    std::vector<const std::string*> missing;
+    for (const std::string& key : keys)
+      if (!table.Find(key)) missing.push_back(&key);
+    report += EnumToText(language) + ": " + std::to_string(missing.size()) + " missing\n";
+    for (const std::string* key : missing) report += "  " + *key + "\n";
+  }
+  return WriteReport(MISSING_TRANSLATIONS_FILE, report);
+}
+
+std::optional<std::filesystem::path> TranslateUtil::CreateAllTranslationsText() {
+  std::set<std::string> keys;
+  std::string report = "key";
+  for (const auto& [language, table] : _languages) {
+    report += "\t" + EnumToText(language);
+    for (const auto& [key, text] : table.Entries) keys.insert(key);
+  }
+  report += "\n";
+  for (const std::string& key : keys) {
+    report += Cell(key);
+    for (const auto& [language, table] : _languages) {
+      const std::string* text = table.Find(key);
+      report += "\t" + (text ? Cell(*text) : std::string());
+    }
+    report += "\n";
+  }
+  return WriteReport(ALL_TRANSLATIONS_FILE, report);
 }
 
 void TranslateUtil::ResetForTesting() {

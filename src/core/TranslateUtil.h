@@ -3,7 +3,9 @@
 // default language and then to empty text, numbered placeholders, the tables' escape sequences,
 // right-to-left shaping for Hebrew, letter-case styles and affixes on the side the language reads
 // from. The tables (one XML text per language) are loaded once by Init.
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,16 @@ public:
   // Standard numbered-placeholder formatting ("{{" and "}}" stand for one brace). A placeholder whose
   // index has no replacer, or a lone brace, is kept as written; the return says whether all was well.
   static bool FormatPlaceholders(std::string_view text, const std::vector<std::string>& replacers, std::string& out);
+
+  // Developer reports over the loaded tables, each written to a file in the data folder; nothing in the
+  // game calls them. The missing-keys report lists, per language, the keys some other table has and its
+  // own lacks; the all-texts report has one line per key with its text in every language, tab-separated
+  // (backslash, tab and line breaks inside a text written as \\, \t, \n, \r). Keys and languages in
+  // their sorted and enumeration order. The file's path, or none when it could not be written (logged).
+  static std::optional<std::filesystem::path> CheckMissingTranslations();
+  static std::optional<std::filesystem::path> CreateAllTranslationsText();
+  static constexpr const char* MISSING_TRANSLATIONS_FILE = "MissingTranslations.txt";
+  static constexpr const char* ALL_TRANSLATIONS_FILE = "AllTranslations.txt";
 
   // Back to the state before Init (tables dropped, not inited); for tests and tools.
   static void ResetForTesting();

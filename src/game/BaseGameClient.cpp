@@ -3,7 +3,6 @@
 #include "game/BaseGlobalClassFactory.h"
 #include "game/BasePreGameData.h"
 #include "game/DictionaryText.h"
-#include "game/RecordSettings.h"
 #include "game/SerializerHelper.h"
 
 namespace {
@@ -78,7 +77,7 @@ bool BaseGameClient::Deserialize(const SerializedDictionary& dictionary) {
   PlayersName = S::GetValueByKey<std::string>(dictionary, CLIENT_NAME_KEY, "unknownClientName");
   PlayersImageURL = S::GetValueByKey<std::string>(dictionary, CLIENT_IMAGEURL_KEY, "unknownClientImage");
   Seat = S::GetValueByKey<std::int32_t>(dictionary, CLIENT_SEAT_KEY, 0);
-  Platform = S::GetValueByKey<std::string>(dictionary, CLIENT_PLATFORM_KEY, RecordSettings::Instance.DevicePlatformName);
+  Platform = S::GetValueByKey<std::string>(dictionary, CLIENT_PLATFORM_KEY, std::string(DEVICE_PLATFORM_NAME));
   PlayersLevel = S::GetValueByKey<std::int32_t>(dictionary, CLIENT_LEVEL_KEY, 0);
   CompetitionListing = SplitListing(S::GetValueByKey<std::string>(dictionary, CLIENT_COMPETITION_LISTING_STRING_KEY, ""));
   IsPendingToLeave = S::GetValueByKey<bool>(dictionary, CLIENT_PENDING_TO_LEAVE_KEY, false);

@@ -33,12 +33,18 @@ public:
   static constexpr std::string_view CLIENT_INACTIVE_TURNS_KEY = "a";
   static constexpr std::string_view CLIENT_CURRENT_MOVE_KEY = "c";
 
-  // Public fields (both serialised forms), in declaration order. The empty ID is "no id".
-  std::string ID;
+  // The platform this device runs on: what "p" reads as when a peer sent none (a computer player's), and
+  // what this device writes for its own player. The name players of the other builds expect.
+  static constexpr std::string_view DEVICE_PLATFORM_NAME = "Android";
+
+  // Public fields (both serialised forms), in declaration order. The texts may be none, which both forms
+  // keep apart from the empty text: the short-key form writes none as an entry without a value (a reader
+  // then takes the field's default), the JSON form as null.
+  std::optional<std::string> ID;  // none: a group without "i", or a client not yet given one
   std::int32_t Seat = 0;
-  std::string Platform;
-  std::string PlayersName;
-  std::string PlayersImageURL;
+  std::optional<std::string> Platform;  // none: a computer player's (peers read their own platform)
+  std::optional<std::string> PlayersName;
+  std::optional<std::string> PlayersImageURL;
   std::int32_t PlayersLevel = 0;
   ClientState ActivityState = ClientState::ActiveHuman;
   bool Disqualified = false;
@@ -60,6 +66,12 @@ public:
   ~BaseGameClient() override = default;
 
   virtual std::string ToString() const;
+
+  // The id as the client indexes and the card owners hold it: none there is the empty text.
+  const std::string& IDKey() const {
+    static const std::string none;
+    return ID ? *ID : none;
+  }
 
   // The player's keys under the open group prefix, then the card game's.
   void Serialize(SerializedDictionary& dictionary) const override;

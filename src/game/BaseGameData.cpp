@@ -5,6 +5,7 @@
 #include "game/BaseGlobalClassFactory.h"
 #include "game/BasePreGameData.h"
 #include "game/DictionaryText.h"
+#include "core/BaseGameSettings.h"
 #include "game/RecordSettings.h"
 #include "game/SerializerHelper.h"
 #include "game/ShortText.h"
@@ -48,7 +49,7 @@ void BaseGameData::Serialize(SerializedDictionary& dictionary) const {
   S::SerializeProperty(dictionary, P::GAMEDATA_MATCHMAKING_LEVEL_KEY, MatchmakingLevel);
   S::SerializeProperty(dictionary, FORCE_UPDATE_KEY, ForceUpdate);
   // One group per seat; a table holding more clients than seats still writes every client.
-  int groups = std::max(RecordSettings::Instance.AvailableSeats, static_cast<int>(Clients.size()));
+  int groups = std::max(RecordSettings::Get().AvailableSeats, static_cast<int>(Clients.size()));
   for (int i = 0; i < groups; ++i) {
     S::GroupPrefix group(P::CLIENT_GROUP_PREFIX_KEY, i);
     if (i < static_cast<int>(Clients.size())) Clients[static_cast<std::size_t>(i)]->Serialize(dictionary);
@@ -63,7 +64,7 @@ bool BaseGameData::Deserialize(const SerializedDictionary& dictionary) {
   S::Reset();
   if (!S::CheckProperty(dictionary, P::GAMEDATA_STATE_KEY) || !S::CheckProperty(dictionary, P::GAMEDATA_VALUE_KEY))
     return false;
-  int availableSeats = RecordSettings::Instance.AvailableSeats;
+  int availableSeats = RecordSettings::Get().AvailableSeats;
   State = S::GetValueByKey(dictionary, P::GAMEDATA_STATE_KEY, GameState::Ended);
   if (S::CheckProperty(dictionary, LEGACY_IS_MULTIPLAYER_KEY)) {
     PlayersType = S::GetValueByKey(dictionary, LEGACY_IS_MULTIPLAYER_KEY, false) ? GamePlayersType::Multiplayer
@@ -131,7 +132,7 @@ bool IndexIsCurrent(const std::map<Key, BaseGameClient*>& index,
 }  // namespace
 
 void BaseGameData::FinalizeAction() {
-  const auto id = [](const BaseGameClient& client) -> const std::string& { return client.ID; };
+  const auto id = [](const BaseGameClient& client) -> const std::string& { return client.IDKey(); };
   const auto seat = [](const BaseGameClient& client) -> const std::int32_t& { return client.Seat; };
   const auto sameID = [](const std::string& a, const std::string& b) { return SameShortText(a, b); };
   const auto sameSeat = [](std::int32_t a, std::int32_t b) { return a == b; };
@@ -139,7 +140,7 @@ void BaseGameData::FinalizeAction() {
     ClientsByIDs.clear();
     ClientsBySeats.clear();
     for (const auto& client : Clients) {
-      ClientsByIDs[client->ID] = client.get();
+      ClientsByIDs[client->IDKey()] = client.get();
       ClientsBySeats[client->Seat] = client.get();
     }
   }

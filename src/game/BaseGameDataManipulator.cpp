@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "core/BaseGameSettings.h"
+#include "game/RecordSettings.h"
 #include "platform/base/Log.h"
 
 using GameState = BaseGameData::GameState;
 using ClientState = BaseGameClient::ClientState;
+
+const BaseGameSettings& BaseGameDataManipulator::Settings() const {
+  return BaseGameSettingsRef ? *BaseGameSettingsRef : RecordSettings::Get();
+}
 
 bool BaseGameDataManipulator::EndTurn(BaseGameData& gameData) {
   bool becameAI = false;
@@ -15,11 +21,11 @@ bool BaseGameDataManipulator::EndTurn(BaseGameData& gameData) {
   } else {
     BaseGameClient* current = gameData.CurrentSeatClient();
     if (current && current->ActivityState == ClientState::ActiveHuman &&
-        current->InactiveTurns >= Settings.TurnsToKickInactivePlayer) {
+        current->InactiveTurns >= Settings().TurnsToKickInactivePlayer) {
       switch (gameData.PlayersType) {
         case BaseGameData::GamePlayersType::Private:
         case BaseGameData::GamePlayersType::Invitational: {
-          std::string id = current->ID;  // the client may leave the list
+          std::string id = current->IDKey();  // the client may leave the list
           RemoveClientFromGame(gameData, id);
           break;
         }
@@ -42,7 +48,7 @@ bool BaseGameDataManipulator::EndTurn(BaseGameData& gameData) {
 }
 
 bool BaseGameDataManipulator::AdvanceToNextSeat(BaseGameData& gameData) const {
-  const int seats = Settings.AvailableSeats;
+  const int seats = Settings().AvailableSeats;
   if (seats <= 0) return false;
   // A seat number from a peer may lie outside the table; the search starts from its place on the table.
   int seat = ((gameData.CurrentSeat % seats) + seats) % seats;
@@ -85,12 +91,13 @@ bool BaseGameDataManipulator::RemoveClientFromGame(BaseGameData& gameData, const
 void BaseGameDataManipulator::EndRound(BaseGameData& gameData) {
   // A player removed during this turn may have ended the game already; a round end must not reopen it.
   if (gameData.State == GameState::Ended) return;
-  if (Settings.RoundStructure == TurnMechanicsSettings::GameRoundStructure::Multiround) {
+  const BaseGameSettings& settings = Settings();
+  if (settings.RoundStructure == BaseGameSettings::GameRoundStructure::Multiround) {
     if (LocalEndRound(gameData)) {
       gameData.State = GameState::Ended;
     } else {
       gameData.State = GameState::EndOfRound;
-      SetTurnEndTime(gameData, Settings.TimeBetweenRounds);
+      SetTurnEndTime(gameData, settings.TimeBetweenRounds);
     }
   } else {
     gameData.State = GameState::Ended;
@@ -102,6 +109,6 @@ void BaseGameDataManipulator::SetTurnEndTime(BaseGameData& gameData, float timeA
   if (TimeAdditionIsRelativeToPreviousTurn) base = gameData.EndOfCurrentTurnServerTimeSec;
   else if (RoomClockRef) base = RoomClockRef->GetServerTimeSec(gameData.PlayersType == BaseGameData::GamePlayersType::Single);
   double addition = timeAdditionSec >= 0 ? static_cast<double>(timeAdditionSec)
-                                         : static_cast<double>(Settings.GetGameTimeSec(gameData.TurnTimeIndex));
+                                         : static_cast<double>(Settings().GetGameTimeSec(gameData.TurnTimeIndex));
   gameData.EndOfCurrentTurnServerTimeSec = base + addition;
 }

@@ -15,13 +15,19 @@
 #include "game/BaseMovesData.h"
 #include "game/Card.h"
 #include "game/IRoomClock.h"
-#include "game/TurnMechanicsSettings.h"
 #include "platform/crypto/RandomSource.h"
+
+class BaseGameSettings;
 
 class BaseGameDataManipulator {
 public:
-  TurnMechanicsSettings Settings;        // the settings object's values (BaseGameSettingsRef)
-  const IRoomClock* RoomClockRef = nullptr;  // the room session's clock (BaseMultiplayerMasterRef); none reads 0
+  // Reads TurnsToKickInactivePlayer, AvailableSeats, RoundStructure, TimeBetweenRounds and the turn-time
+  // table. Null: the published settings object (BaseGameSettings::Instance).
+  const BaseGameSettings* BaseGameSettingsRef = nullptr;
+  // The room session's clock (its BaseMultiplayerMasterRef). The host and the player client set it to their
+  // room session at Init when the scene left it unset; a manipulator without one (the computer player's
+  // search copies) counts turn ends from 0.
+  const IRoomClock* RoomClockRef = nullptr;
   platform::IRandomSource* RandomSourceRef = nullptr;  // none: the process-wide source
   // Set by the host only around a catch-up time-out: the next turn end counts from the previous one.
   bool TimeAdditionIsRelativeToPreviousTurn = false;
@@ -61,6 +67,7 @@ public:
   bool AdvanceToNextSeat(BaseGameData& gameData) const;
 
   platform::IRandomSource& Random() const { return RandomSourceRef ? *RandomSourceRef : platform::CurrentRandom(); }
+  const BaseGameSettings& Settings() const;
 
 protected:
   // The turn passed to another seat: the derived data that follows the current seat must be rebuilt.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/DictionaryText.h"
+#include "core/BaseGameSettings.h"
 #include "game/RecordSettings.h"
 #include "game/SerializerHelper.h"
 #include "platform/base/Log.h"
@@ -41,14 +42,14 @@ void BasePreGameData::Serialize(SerializedDictionary& dictionary) const {
 
 bool BasePreGameData::Deserialize(const SerializedDictionary& dictionary) {
   S::Reset();
+  const std::int32_t availableSeats = RecordSettings::Get().AvailableSeats;  // outside the catch: a start-up fault
   HasCriticalError = true;
   try {
     State = S::GetValueByKey(dictionary, GAMEDATA_STATE_KEY, BaseGameData::GameState::Ended);
     GameValueIndex = S::GetValueByKey<std::int32_t>(dictionary, GAMEDATA_VALUE_KEY, 0);
     TurnTimeIndex = S::GetValueByKey<std::int32_t>(dictionary, GAMEDATA_TIME_KEY, 0);
     PlayersType = S::GetValueByKey(dictionary, GAMEDATA_PLAYER_TYPE_KEY, BaseGameData::GamePlayersType::Single);
-    TargetPlayersNum = S::GetValueByKey<std::int32_t>(dictionary, GAMEDATA_TARGET_PLAYER_NUM_KEY,
-                                                      RecordSettings::Instance.AvailableSeats);
+    TargetPlayersNum = S::GetValueByKey<std::int32_t>(dictionary, GAMEDATA_TARGET_PLAYER_NUM_KEY, availableSeats);
     Difficulty = S::GetValueByKey<std::int32_t>(dictionary, DIFFICULTY_KEY, 0);
     RulesPresetIndex = S::GetValueByKey<std::int32_t>(dictionary, RULES_PRESET_INDEX_KEY, 0);
     RoundLimit = S::GetValueByKey<std::int32_t>(dictionary, ROUND_LIMIT_KEY, 1);

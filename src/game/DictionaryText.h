@@ -4,6 +4,7 @@
 // round-trip digits with "." ("1234.5", "0", "1E+20"), enumerations by member name, texts as they are.
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +17,9 @@ namespace dictionary_text {
 inline void Append(std::string& out, std::string_view text) { out += text; }
 inline void Append(std::string& out, const char* text) { out += text; }
 inline void Append(std::string& out, const std::string& text) { out += text; }
+inline void Append(std::string& out, const std::optional<std::string>& text) {  // log lines: none is empty
+  if (text) out += *text;
+}
 inline void Append(std::string& out, bool value) { out += value ? "True" : "False"; }
 inline void Append(std::string& out, double value) { platform::AppendShortestNumber(out, value); }
 inline void Append(std::string& out, float value) { platform::AppendShortestNumber(out, value); }

@@ -48,7 +48,7 @@ std::vector<MavoMovesData> MavoAIMoveCalculator::GetMoves(const MavoGameData& tG
   _bestResultingGameData.reset();
   iterationsCount = 0;
   const BaseGameClient* mover = tGameData.CurrentSeatClient();
-  _moverID = mover ? mover->ID : std::string();
+  _moverID = mover ? mover->IDKey() : std::string();
 
   EvaluateAllMovesForCurrentHand(CloneGameData(tGameData));
 

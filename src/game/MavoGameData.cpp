@@ -63,7 +63,7 @@ void MavoGameData::SyncHandsWithClients() {
       else ++entry;
     }
     for (const auto& client : Clients) {
-      auto [entry, added] = CardsByPlayerID.try_emplace(client->ID);
+      auto [entry, added] = CardsByPlayerID.try_emplace(client->IDKey());
       if (added) entry->second.reserve(kHandCapacity);  // a fresh state: no growing a hand card by card
     }
   }
@@ -180,7 +180,7 @@ void MavoGameData::FinalizeActionLocal() {
   CurrentPlayersHand = &_noHand;
   if (BaseGameClient* current = CurrentSeatClient()) {
     std::uint8_t hint = 0;
-    if (std::vector<Card*>* hand = HandSlotOf(current->ID, hint)) CurrentPlayersHand = hand;
+    if (std::vector<Card*>* hand = HandSlotOf(current->IDKey(), hint)) CurrentPlayersHand = hand;
   }
 
   SortBoardByPosition();

@@ -162,7 +162,7 @@ MavoMoveValidationState MavoGameDataManipulator::ValidateAndApplyMove(MavoGameDa
   // its last draw, and a pass or a colour choice moves no card.
   for (Card& card : gameData.Cards) card.MoveType = Card::MovmentType::Auto;
   if (deckCard) gameData.FinalizeAction();
-  SortPlayersHandAndAssignIndexes(HandOf(gameData, mover->ID));
+  SortPlayersHandAndAssignIndexes(HandOf(gameData, mover->IDKey()));
   if (BaseGameClient* current = gameData.CurrentSeatClient()) ++current->CurrentMoveNum;
   if (result.IsTurnEndingMove) EndTurn(gameData);
   return result;
@@ -214,7 +214,7 @@ void MavoGameDataManipulator::TakeCards(MavoGameData& gameData, BaseGameClient& 
     Card& card = k == 0 ? **std::min_element(gameData.StackCards.begin(), gameData.StackCards.end(), ByPosition)
                         : *gameData.StackCards.front();
     card.Location = Card::CardLocation::Player;
-    card.OwnerPlayerID = mover.ID;
+    card.OwnerPlayerID = mover.IDKey();
     gameData.FinalizeAction();
     if (gameData.StackCards.empty()) {
       RefillStackFromBoard(gameData);
@@ -254,7 +254,7 @@ void MavoGameDataManipulator::PlaceCard(MavoGameData& gameData, BaseGameClient& 
   // Read before the move: the top card, the colour, and the hand that still holds the placed card.
   const Card* top = gameData.TopBoardCard;
   const int previousColor = gameData.CurrentColor;
-  const std::vector<Card*>* handPointer = FindHand(gameData, mover.ID);
+  const std::vector<Card*>* handPointer = FindHand(gameData, mover.IDKey());
   static const std::vector<Card*> noHand;
   const std::vector<Card*>& hand = handPointer ? *handPointer : noHand;
   const bool isKing = Is(movedCard, Joker::King);
@@ -358,7 +358,7 @@ bool MavoGameDataManipulator::CheckIfNoCardsLeft(const MavoGameData& gameData) {
   if (!answeredOrNoChain) return false;
   for (const auto& client : gameData.Clients) {
     if (client->ActivityState == BaseGameClient::ClientState::Inactive) continue;
-    const std::vector<Card*>* hand = FindHand(gameData, client->ID);
+    const std::vector<Card*>* hand = FindHand(gameData, client->IDKey());
     if (!hand || hand->empty()) return true;
   }
   return false;
@@ -368,7 +368,7 @@ void MavoGameDataManipulator::CheckGameOver(MavoGameData& gameData) {
   const BaseGameClient* current = gameData.CurrentSeatClient();
   // Only a running game: at the end of a round the player who went out may hold the current seat.
   if (!current || gameData.State != GameState::Ongoing) return;
-  const std::vector<Card*>* hand = FindHand(gameData, current->ID);
+  const std::vector<Card*>* hand = FindHand(gameData, current->IDKey());
   if ((!hand || hand->empty()) && gameData.TwoPlusCurrentSeqLen <= 0) gameData.State = GameState::Ended;
 }
 
@@ -376,7 +376,7 @@ void MavoGameDataManipulator::CurrentSeatChanged(BaseGameData& baseGameData) {
   // Only the current hand follows the seat; every pile is current after the move's rebuild.
   MavoGameData& gameData = AsMavo(baseGameData);
   const BaseGameClient* current = gameData.CurrentSeatClient();
-  std::vector<Card*>* hand = current ? FindHandIn(gameData.CardsByPlayerID, current->ID) : nullptr;
+  std::vector<Card*>* hand = current ? FindHandIn(gameData.CardsByPlayerID, current->IDKey()) : nullptr;
   if (hand) gameData.CurrentPlayersHand = hand;
   else gameData.FinalizeAction();
 }
@@ -399,7 +399,7 @@ bool MavoGameDataManipulator::LocalEndTurn(BaseGameData& baseGameData) {
     MavoGameClient* client = gameData.ClientByIndex(i);
     if (!client || client->ActivityState == BaseGameClient::ClientState::Inactive) continue;
     int points = 0;
-    if (const std::vector<Card*>* hand = FindHand(gameData, client->ID))
+    if (const std::vector<Card*>* hand = FindHand(gameData, client->IDKey()))
       for (const Card* card : *hand) points += card->PointsVal();
     client->EndOfGameScore = points;
     total += points;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "game/GameDataError.h"
+#include "core/BaseGameSettings.h"
 #include "game/RecordSettings.h"
 
 MavoGameRulesProxy* MavoGameRulesProxy::Instance = nullptr;
@@ -33,7 +34,7 @@ const MavoRulesSet& MavoGameRulesProxy::RulesOf(std::int32_t rulesPresetIndex) {
 }
 
 std::int32_t MavoGameRulesProxy::GetGameWinningSum(const BaseGameData& gameData) const {
-  const RecordSettings& settings = RecordSettings::Instance;
+  const BaseGameSettings& settings = RecordSettings::Get();
   const auto clients = static_cast<std::int64_t>(gameData.Clients.size());
   if (gameData.PlayersType == BaseGameData::GamePlayersType::Single)
     return clients == 2 ? settings.SinglePlayer1on1GameWin

@@ -13,7 +13,7 @@ using Joker = Card::CardValue::JokerCardTypes;
 void GiveToPlayer(Card& card, const BaseGameClient& client, std::int32_t position) {
   card.Location = Card::CardLocation::Player;
   card.LocationAtStart = Card::CardLocation::Player;
-  card.OwnerPlayerID = client.ID;
+  card.OwnerPlayerID = client.IDKey();
   card.MoveType = Card::MovmentType::Deal;
   card.PositionInSeq = position;
 }
@@ -100,7 +100,7 @@ void MavoHostRules::Deal(MavoGameData& gameData, MavoGameDataManipulator& manipu
   }
   gameData.FinalizeAction();  // the current hand follows the seat
   for (BaseGameClient* client : qualified) {
-    MavoGameDataManipulator::SortPlayersHandAndAssignIndexes(gameData.CardsByPlayerID[client->ID]);
+    MavoGameDataManipulator::SortPlayersHandAndAssignIndexes(gameData.CardsByPlayerID[client->IDKey()]);
     if (isNewGame)
       if (auto* mavo = dynamic_cast<MavoGameClient*>(client)) mavo->ScoreSheet.clear();
   }

@@ -1,9 +1,11 @@
 #include "game/RecordSettings.h"
 
-RecordSettings RecordSettings::Instance;
+#include <stdexcept>
 
-int RecordSettings::GetGameValue(int index) const {
-  if (GameValuesLowToHigh.empty()) return 0;
-  if (index < 0 || index >= static_cast<int>(GameValuesLowToHigh.size())) index = 0;
-  return GameValuesLowToHigh[static_cast<std::size_t>(index)];
+#include "core/BaseGameSettings.h"
+
+const BaseGameSettings& RecordSettings::Get() {
+  if (!BaseGameSettings::Instance)
+    throw std::logic_error("the game settings are not published yet (BaseGameSettings::Init runs first at start-up)");
+  return *BaseGameSettings::Instance;
 }

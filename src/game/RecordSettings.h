@@ -1,19 +1,13 @@
 #pragma once
-// The game settings that the records read: the seat count of a table, this device's platform name and
-// the payout values. The start-up copies them from the settings object; tests set them directly.
-#include <string>
-#include <vector>
+// The records and the rules read the game settings object itself: the one BaseGameSettings::Init
+// published. There is no copy of any value here, so what the host charges and what the rules pay can
+// never come from two places.
+class BaseGameSettings;
 
-struct RecordSettings {
-  int AvailableSeats = 4;
-  std::string DevicePlatformName = "Android";  // the name players of the other builds expect
-  int SinglePlayerGameCost = 0;
-  int SinglePlayer1on1GameWin = 0;
-  float HouseCommission = 0.0f;  // the share of the pot kept by the house
-  std::vector<int> GameValuesLowToHigh;
+namespace RecordSettings {
 
-  // The coin value of a stake index; an index outside the table reads entry 0 (0 for an empty table).
-  int GetGameValue(int index) const;
+// The published settings object. Reading a record before start-up published the settings is a fault of
+// the start-up order, not of the data: std::logic_error.
+const BaseGameSettings& Get();
 
-  static RecordSettings Instance;
-};
+}  // namespace RecordSettings

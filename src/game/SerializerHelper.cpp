@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/DebugAndTest.h"
 #include "game/ShortText.h"
 #include "platform/base/Log.h"
 
@@ -80,5 +81,7 @@ bool SerializerHelper::CheckProperty(const SerializedDictionary& dictionary, std
 }
 
 void SerializerHelper::ReportReadError(const std::string& error, std::string_view key) {
-  platform::Log::Warning("GetValueByKey - error: ", error, ", key: ", key);
+  std::string line = "GetValueByKey - error: " + error + ", key: " + std::string(key);
+  platform::Log::Warning(line);
+  DebugAndTest::AddMessage(line, DebugAndTest::MessageType::Red);
 }

@@ -50,7 +50,8 @@ public:
   static bool CheckProperty(const SerializedDictionary& dictionary, std::string_view key);
 
   // The typed value under prefix + key. No entry, or no value: the default, silently. A text that does not
-  // parse: the default and the warning "GetValueByKey - error: <reason>, key: <key>" (key without prefix).
+  // parse: the default, and the line "GetValueByKey - error: <reason>, key: <key>" (key without prefix) in
+  // red on the debug console and in the program log.
   template <typename T> static T GetValueByKey(const SerializedDictionary& dictionary, std::string_view key, T defaultValue) {
     std::optional<std::string_view> text = DeserializeProperty(dictionary, key);
     if (!text) return defaultValue;

@@ -77,9 +77,9 @@ void BaseChatMaster::SetGameState(const BaseGameData& gameData, const std::strin
            it->second->ActivityState != BaseGameClient::ClientState::ActiveAI;
   });
   for (const auto& client : gameData.Clients) {
-    if (!client || client->ActivityState != BaseGameClient::ClientState::ActiveAI || FindResponder(client->ID)) continue;
+    if (!client || client->ActivityState != BaseGameClient::ClientState::ActiveAI || FindResponder(client->IDKey())) continue;
     AIChatClient responder;
-    responder.ClientID = client->ID;
+    responder.ClientID = client->IDKey();
     responder.ChatEnthusiasm =
         1.0f - (RandomHelperRef ? RandomHelperRef->GetRandomPositionOnBellCurve() : platform::CurrentRandom().Value01());
     responder.ChatIgnoreRatio = platform::CurrentRandom().Value01() + CHAT_BIAS;

@@ -90,7 +90,7 @@ void BaseGameDataComparer::CompareGameDatas(const BaseGameData& previous, const 
     MoveNumberUpdated = true;
   } else {
     for (const auto& client : R.Clients) {
-      const BaseGameClient* before = client ? ClientWithID(P, client->ID) : nullptr;
+      const BaseGameClient* before = client ? ClientWithID(P, client->IDKey()) : nullptr;
       if (before && client->CurrentMoveNum > before->CurrentMoveNum) MoveNumberUpdated = true;
     }
   }

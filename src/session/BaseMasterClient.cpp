@@ -106,6 +106,12 @@ void BaseMasterClient::Init() {
     return;
   }
   auto& room = *MultiplayerMasterRef;
+  // The turn mechanics count turn ends on the room session's clock and read this component's settings.
+  if (BaseGameDataManipulatorRef) {
+    BaseGameDataManipulator& rules = *BaseGameDataManipulatorRef;
+    if (!rules.RoomClockRef) rules.RoomClockRef = &room;
+    if (!rules.BaseGameSettingsRef) rules.BaseGameSettingsRef = BaseGameSettingsRef;
+  }
   room.EMasterSwitched.Subscribe([this] { MasterSwitched(); });
   room.EBecameMaster.Subscribe([this](bool fromSwitchover) { BecameMasterHandler(fromSwitchover); });
   room.EBecameNonMaster.Subscribe([this] { BecameNonMasterHandler(); });
@@ -170,7 +176,7 @@ bool BaseMasterClient::AddNewGameClient(std::unique_ptr<BaseGameClient> client) 
   const int seats = Settings().AvailableSeats;
   int seat = client->Seat;
   if (seat < 0 || seat >= seats) {
-    Log::Warning("BaseMasterClient: refused seat ", seat, " for '", client->ID, "': outside the table of ", seats);
+    Log::Warning("BaseMasterClient: refused seat ", seat, " for '", client->IDKey(), "': outside the table of ", seats);
     return false;
   }
   if (_gameData->IsSeatTaken(seat)) {
@@ -225,7 +231,7 @@ void BaseMasterClient::PopulateAIClientData(BaseGameClient& client, int matchmak
   // A repeated id would merge two seats in the id index; redraw (rarely more than once).
   for (int draw = 0; draw < kMaxAIIdDraws; ++draw) {
     client.ID = "AI_" + std::to_string(random.Range(100000, 999999));
-    if (!ClientByID(client.ID)) break;
+    if (!ClientByID(client.IDKey())) break;
   }
   client.ActivityState = ClientState::ActiveAI;
   client.Seat = 0;
@@ -255,11 +261,11 @@ void BaseMasterClient::PopulateAIClientDataBogus(BaseGameClient& client, int mat
 
 void BaseMasterClient::PlayerConnectedHandler(const BaseGameClient& incoming) {
   if (!_gameData) return;
-  if (incoming.ID.empty()) {
-    RefuseRequest("a seat", incoming.ID, "the entering member has no id");
+  if (incoming.IDKey().empty()) {
+    RefuseRequest("a seat", incoming.IDKey(), "the entering member has no id");
     return;
   }
-  if (ClientByID(incoming.ID)) {  // a player coming back
+  if (ClientByID(incoming.IDKey())) {  // a player coming back
     Publish();
     return;
   }
@@ -278,7 +284,7 @@ void BaseMasterClient::PlayerConnectedHandler(const BaseGameClient& incoming) {
     ResetNewAITimerTick();
     Publish();
   } else {
-    Log::Info("BaseMasterClient: '", incoming.ID, "' was not seated");
+    Log::Info("BaseMasterClient: '", incoming.IDKey(), "' was not seated");
   }
 }
 
@@ -682,7 +688,7 @@ void BaseMasterClient::BecameMasterHandler(bool fromSwitchover) {
     } else {
       if (_gameData->PlayersType != PlayersType::Single && IsWaiting(_gameData->State)) {
         for (auto& member : room.GetAllConnectedClients())
-          if (member && !ClientByID(member->ID)) PlayerConnectedHandler(*member);
+          if (member && !ClientByID(member->IDKey())) PlayerConnectedHandler(*member);
         ResetNewAITimerTick();
       }
       if (BaseGameDataManipulatorRef) BaseGameDataManipulatorRef->CheckGameOverAndFinalizeGameData(*_gameData);
@@ -713,7 +719,7 @@ void BaseMasterClient::BecameMasterHandler(bool fromSwitchover) {
             if (client->ActivityState != ClientState::ActiveAI && client->ID != me) client->ActivityState = ClientState::Inactive;
           for (const auto& member : room.GetAllConnectedClients())
             if (member && member->ID != me)
-              if (BaseGameClient* client = ClientByID(member->ID)) client->ActivityState = ClientState::ActiveHuman;
+              if (BaseGameClient* client = ClientByID(member->IDKey())) client->ActivityState = ClientState::ActiveHuman;
           if (state == GameState::WaitingForPlayer) ResetNewAITimerTick();
         }
       }

@@ -136,8 +136,9 @@ std::unique_ptr<BaseGameClient> BaseMultiplayerMaster::CreateUpdatedPlayerProper
   auto client = BaseGlobalClassFactory::Get().CreateGameClient();
   client->ID = PlayerInGameID();
   client->Platform = std::string(LOCAL_PLATFORM_NAME);
+  // Without a record the name is the empty text, not none: a group without a name reads as no player.
+  client->PlayersName = player ? player->FullName : std::string();
   if (player) {
-    client->PlayersName = player->FullName;
     client->PlayersImageURL = player->ImageUrl;
     client->PlayersLevel = player->PlayerLevel();
   }

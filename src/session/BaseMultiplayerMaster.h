@@ -59,7 +59,7 @@ public:
   static constexpr std::string_view PLAYER_PLATFORM_KEY = "p";
   static constexpr std::string_view WEB_PLATFORM_NAME = "WebGLPlayer";
   // The platform this build reports in its player properties.
-  static constexpr std::string_view LOCAL_PLATFORM_NAME = "Android";
+  static constexpr std::string_view LOCAL_PLATFORM_NAME = BaseGameClient::DEVICE_PLATFORM_NAME;
 
   // The remote-call channel of the room session (the chat has its own).
   static constexpr std::string_view RPC_CHANNEL = "MultiplayerMaster";

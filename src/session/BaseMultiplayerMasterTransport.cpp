@@ -413,7 +413,7 @@ void BaseMultiplayerMaster::OnMasterClientSwitched(const rt::Player& /*newMaster
     }
   }
   isSwitchingMasters = true;
-  _switchingAskedID = found ? current->ID : PlayerInGameID();
+  _switchingAskedID = found ? current->IDKey() : PlayerInGameID();
   ArmFailsafe(FAILSAFE_BECOME_MASTER, FailsafeBecomeMasterDelaySec, &BaseMultiplayerMaster::FailsafeBecomeMaster);
   SendRpc(RPC_YOUR_GAME_DATA_IS_CORRECT, rt::RpcTarget::All, {_switchingAskedID});
 }
@@ -421,7 +421,7 @@ void BaseMultiplayerMaster::OnMasterClientSwitched(const rt::Player& /*newMaster
 bool BaseMultiplayerMaster::IsAcceptableHandOverState(const BaseGameData& received, const BaseGameData& room) const {
   if (received.PlayersType != room.PlayersType) return false;
   if (received.CurrentTurnNum < room.CurrentTurnNum) return false;
-  std::set<std::pair<std::string, std::int32_t>> receivedSeats, roomSeats;
+  std::set<std::pair<std::optional<std::string>, std::int32_t>> receivedSeats, roomSeats;
   for (const auto& client : received.Clients)
     if (client) receivedSeats.emplace(client->ID, client->Seat);
   for (const auto& client : room.Clients)

@@ -55,6 +55,12 @@ BaseSlaveClient::~BaseSlaveClient() = default;
 void BaseSlaveClient::Init() {
   if (_inited) return;
   _inited = true;
+  // The turn mechanics count turn ends on the room session's clock and read this component's settings.
+  if (BaseGameDataManipulatorRef) {
+    BaseGameDataManipulator& rules = *BaseGameDataManipulatorRef;
+    if (!rules.RoomClockRef) rules.RoomClockRef = MultiplayerMasterRef;
+    if (!rules.BaseGameSettingsRef) rules.BaseGameSettingsRef = BaseGameSettingsRef;
+  }
   if (auto comparer = BaseGlobalClassFactory::Get().CreateGameComparer())
     _gameDataComparer = std::move(comparer);
   else
@@ -326,7 +332,7 @@ void BaseSlaveClient::ShowPlayAgainNotices(const BaseGameData& previous, const B
     return;
   for (const auto& client : received.Clients) {
     if (!client || !client->IsPendingToPlayAgain) continue;
-    const BaseGameClient* before = BaseGameDataComparer::ClientWithID(previous, client->ID);
+    const BaseGameClient* before = BaseGameDataComparer::ClientWithID(previous, client->IDKey());
     if (before && before->IsPendingToPlayAgain) continue;
     GameView2DRef->PlayAgainPressedByClient(*client);
     return;
@@ -340,8 +346,8 @@ void BaseSlaveClient::ShowLeaverNotices(const BaseGameData& previous, const Base
   if (received.ActiveGameClients().size() >= previous.ActiveGameClients().size()) return;
   for (const BaseGameClient* before : previous.ActiveGameClients()) {
     if (before->ID == MyID()) continue;
-    const BaseGameClient* now = BaseGameDataComparer::ClientWithID(received, before->ID);
-    if (!now || now->ActivityState != ClientState::ActiveHuman) ShowToast("0hasleftthegame", before->PlayersName);
+    const BaseGameClient* now = BaseGameDataComparer::ClientWithID(received, before->IDKey());
+    if (!now || now->ActivityState != ClientState::ActiveHuman) ShowToast("0hasleftthegame", before->PlayersName.value_or(""));
   }
 }
 

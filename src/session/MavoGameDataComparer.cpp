@@ -63,7 +63,7 @@ void MavoGameDataComparer::CompareMavoGameDatas(const MavoGameData& previous, co
       (TurnNumberUpdated || IsEchoUpdateForLocalyInitiatedMove) && R.LastCardPlacedTurn == R.CurrentTurnNum - 1;
 
   if (mover)
-    IsTwoCardsTaken = IsSpecial(top, Special::TwoPlus) && HandSize(R, mover->ID) >= HandSize(P, mover->ID) + 2;
+    IsTwoCardsTaken = IsSpecial(top, Special::TwoPlus) && HandSize(R, mover->IDKey()) >= HandSize(P, mover->IDKey()) + 2;
 
   ColorChangerWaitingForSelection = IsJoker(top, Joker::SwitchColor);
 
@@ -82,7 +82,7 @@ void MavoGameDataComparer::CompareMavoGameDatas(const MavoGameData& previous, co
   }
 
   if (ShouldRunCardPlacedAnimation) {
-    IsLastCardForPreviousPlayer = mover && MoveNumberUpdated && previousMover && HandSize(R, previousMover->ID) == 1;
+    IsLastCardForPreviousPlayer = mover && MoveNumberUpdated && previousMover && HandSize(R, previousMover->IDKey()) == 1;
     IsKingActivated = IsJoker(top, Joker::King);
   }
 

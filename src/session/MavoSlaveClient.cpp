@@ -8,6 +8,7 @@
 #include "game/MavoGameClient.h"
 #include "game/MavoGameData.h"
 #include "game/MavoGameDataManipulator.h"
+#include "game/MavoGlobalClassFactory.h"
 #include "game/MavoMoveValidationState.h"
 #include "game/MavoMovesData.h"
 #include "platform/base/Log.h"
@@ -22,6 +23,10 @@ using Special = Card::CardValue::SpecialCardTypes;
 }  // namespace
 
 void MavoSlaveClient::Init() {
+  // The comparison lives above the class factory, so the card game's player client installs it there.
+  if (auto* factory = dynamic_cast<MavoGlobalClassFactory*>(BaseGlobalClassFactory::Instance);
+      factory && !factory->GameComparerCreator)
+    MavoGameDataComparer::RegisterWith(*factory);
   BaseSlaveClient::Init();
   if (!std::dynamic_pointer_cast<MavoGameDataComparer>(_gameDataComparer)) {
     platform::Log::Error("MavoSlaveClient: the class factory made no card-game comparer; using one of its own");
@@ -66,7 +71,7 @@ void MavoSlaveClient::GameDataChangedHandlerLocal(const BaseGameData& receivedGa
     // the round can have gone out.
     bool opponentOut = false;
     for (const BaseGameClient* client : R->QualifiedGameClients()) {
-      const auto hand = R->CardsByPlayerID.find(client->ID);
+      const auto hand = R->CardsByPlayerID.find(client->IDKey());
       if (hand == R->CardsByPlayerID.end() || hand->second.empty()) opponentOut = true;
     }
     // A TwoPlus continues the run and a King stops it: with either, the answer is the player's.

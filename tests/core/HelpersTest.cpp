@@ -138,6 +138,41 @@ TEST_F(NameGeneratorTest, DecorationsFollowTheirDraws) {
   }
 }
 
+// The raw value whose uniform draw in [0, 1] is p.
+std::uint64_t Draw(float p) { return static_cast<std::uint64_t>(p * static_cast<float>((1u << 24) - 1)) << 40; }
+// The raw value that picks index i of n.
+std::uint64_t Pick(int i, int n) {
+  return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(2 * i + 1)) << 64) / (2 * static_cast<unsigned>(n)));
+}
+
+TEST_F(NameGeneratorTest, TheSeededFormAppliesTheWholeRule) {
+  names->NameDecorations = {"~{0}~", "<{0}>"};
+  constexpr int kNumbers = 1992 - 12 + 1;
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> draws;  // special?, name, lower?, number?, [dot?, number,] decoration?, [which]
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"special", {Draw(0.0005f), Pick(0, 1)}, "KING"},
+      {"plain", {Draw(0.5f), Pick(1, 2), Draw(0.9f), Draw(0.9f), Draw(0.9f)}, "Ben"},
+      {"lower case", {Draw(0.5f), Pick(0, 2), Draw(0.1f), Draw(0.9f), Draw(0.9f)}, "avi"},
+      {"number after a dot", {Draw(0.5f), Pick(1, 2), Draw(0.9f), Draw(0.005f), Draw(0.05f), Pick(kNumbers - 1, kNumbers), Draw(0.9f)},
+       "Ben.1992"},
+      {"number", {Draw(0.5f), Pick(1, 2), Draw(0.9f), Draw(0.005f), Draw(0.5f), Pick(0, kNumbers), Draw(0.9f)}, "Ben12"},
+      {"decorated", {Draw(0.5f), Pick(0, 2), Draw(0.9f), Draw(0.9f), Draw(0.01f), Pick(1, 2)}, "<Avi>"},
+      {"everything", {Draw(0.5f), Pick(0, 2), Draw(0.1f), Draw(0.005f), Draw(0.05f), Pick(0, kNumbers), Draw(0.01f), Pick(0, 2)},
+       "~avi.12~"},
+  };
+  for (const Case& c : cases) {
+    ScriptedRandom random(c.draws);
+    EXPECT_EQ(names->GetAIName(NonHumanPlayerInfoGenerator::GenderName::Male, random), c.expected) << c.name;
+  }
+  names->DecorateNames = false;
+  ScriptedRandom plain({Pick(1, 2), Draw(0.0f)});
+  EXPECT_EQ(names->GetAIName(NonHumanPlayerInfoGenerator::GenderName::Female, plain), "Eden");
+}
+
 TEST_F(NameGeneratorTest, SeededOverloadsAreRepeatable) {
   platform::SeededRandom a(7), b(7);
   for (int i = 0; i < 20; ++i) {

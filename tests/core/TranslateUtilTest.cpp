@@ -6,6 +6,7 @@
 #include "core/FormattableText.h"
 #include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
+#include "platform/base/AppPaths.h"
 #include "platform/bidi/Bidi.h"
 
 namespace {
@@ -360,6 +361,52 @@ TEST_F(TranslateUtilTest, ConfigurationErrorsAreReported) {
   EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "the supported language Polish has no table"));
   scene.Settings->SetLanguage(Language::Polish);
   EXPECT_EQ(TranslateUtil::Translate("ok"), "OK");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(TranslateUtilTest, TheDeveloperReportsListMissingKeysAndEveryTextByKey) {
+  constexpr const char* SmallEnglish = R"(<translations>
+    <entry key="ok">OK</entry><entry key="bye">Bye</entry><entry key="lines">one\ntwo	end</entry>
+  </translations>)";
+  constexpr const char* SmallGerman = R"(<translations><entry key="ok">OK</entry><entry key="extra">Nur hier</entry></translations>)";
+  translate->TranslationXMLs = {{SmallEnglish, Language::English}, {SmallGerman, Language::German}, {"<t/>", Language::Hebrew}};
+  translate->Init();
+
+  const auto missing = TranslateUtil::CheckMissingTranslations();
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(*missing, scene.DataDir / "MissingTranslations.txt");
+  EXPECT_EQ(ReadAll(*missing),
+            "English: 1 missing\n  extra\n"
+            "German: 2 missing\n  bye\n  lines\n"
+            "Hebrew: 4 missing\n  bye\n  extra\n  lines\n  ok\n");
+
+  const auto all = TranslateUtil::CreateAllTranslationsText();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(*all, scene.DataDir / "AllTranslations.txt");
+  EXPECT_EQ(ReadAll(*all),
+            "key\tEnglish\tGerman\tHebrew\n"
+            "bye\tBye\t\t\n"
+            "extra\t\tNur hier\t\n"
+            "lines\tone\\\\ntwo\\tend\t\t\n"
+            "ok\tOK\tOK\t\n");
+
+  // A data folder that cannot be written: no report, and the caller is told.
+  const auto blocked = scene.DataDir / "blocked";
+  std::ofstream(blocked) << "a file where the folder would be";
+  platform::AppPaths::SetDataDir(blocked);
+  platform::LogCapture log;
+  EXPECT_FALSE(TranslateUtil::CheckMissingTranslations());
+  EXPECT_FALSE(TranslateUtil::CreateAllTranslationsText());
+  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "could not be written"));
+  platform::AppPaths::SetDataDir(scene.DataDir.Path());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Expected {
 Expected Rebuild(const MavoGameData& s, std::size_t previousIdCount) {
   Expected e;
   for (const auto& client : s.Clients) {
-    e.byID[client->ID] = client.get();
+    e.byID[client->IDKey()] = client.get();
     e.bySeat[client->Seat] = client.get();
   }
   std::size_t ids = previousIdCount;  // the id index never shrinks
@@ -48,7 +48,7 @@ Expected Rebuild(const MavoGameData& s, std::size_t previousIdCount) {
   std::stable_sort(e.board.begin(), e.board.end(),
                    [&](int a, int b) { return s.Cards[static_cast<std::size_t>(a)].PositionInSeq < s.Cards[static_cast<std::size_t>(b)].PositionInSeq; });
   auto seat = e.bySeat.find(s.CurrentSeat);
-  if (seat != e.bySeat.end()) e.current = e.hands[seat->second->ID];
+  if (seat != e.bySeat.end()) e.current = e.hands[seat->second->IDKey()];
   return e;
 }
 
@@ -96,7 +96,7 @@ TEST_F(DerivedPilesTest, MatchAPlainRebuildThroughSeededChanges) {
         case 0: {  // a card into a hand of a player (or of nobody)
           Card& card = anyCard();
           card.Location = Location::Player;
-          card.OwnerPlayerID = s.Clients.empty() || pick(0, 5) == 0 ? newID() : anyClient().ID;
+          card.OwnerPlayerID = s.Clients.empty() || pick(0, 5) == 0 ? newID() : anyClient().IDKey();
           break;
         }
         case 1: {  // a card onto the board on top, as a placement does

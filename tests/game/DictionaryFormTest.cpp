@@ -1,9 +1,15 @@
 // Reading and writing the short-key dictionary form: the edge cases of the key tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameTestSupport.h"
+#include "core/DebugAndTest.h"
 #include "game/MavoPreGameData.h"
 #include "platform/base/Log.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
@@ -91,7 +97,7 @@ TEST_F(DictionaryFormTest, EmptySeatsAreWrittenAndEndTheReading) {
 }
 
 TEST_F(DictionaryFormTest, MoreClientsThanSeatsAreAllWritten) {
-  RecordSettings::Instance.AvailableSeats = 2;
+  registries.Settings.AvailableSeats = 2;
   auto golden = game_test::GoldenState();
   EXPECT_EQ(Read(golden->Serialize())->Clients.size(), 4u);
 }
@@ -105,7 +111,7 @@ TEST_F(DictionaryFormTest, GroupWithoutIdKeepsTheNewClientsValues) {
   auto state = Read(d);
   ASSERT_EQ(state->Clients.size(), 1u);
   const MavoGameClient& c = *state->ClientByIndex(0);
-  EXPECT_EQ(c.ID, "");
+  EXPECT_EQ(c.ID, std::nullopt);
   EXPECT_EQ(c.ActivityState, BaseGameClient::ClientState::ActiveHuman);
   EXPECT_FALSE(c.Disqualified);
   EXPECT_EQ(c.CurrentMoveNum, 0);
@@ -144,6 +150,12 @@ TEST_F(DictionaryFormTest, PauseTimeIsReadOnlyWithThePauseFlag) {
 }
 
 TEST_F(DictionaryFormTest, BadValuesReportTheKeyWithoutItsGroupPrefix) {
+  // A development build's debug console shows the failures as red lines.
+  platform::HeadlessRunner runner;
+  runner.GetScene().CreateObject("Console").AddComponent<DebugAndTest>();
+  ASSERT_TRUE(DebugAndTest::IsDebug());
+  const std::size_t linesBefore = DebugAndTest::Messages().size();
+
   SerializedDictionary d = game_test::GoldenState()->Serialize();
   d["o"] = "abc";
   d["c.[1]l"] = "high";
@@ -151,8 +163,18 @@ TEST_F(DictionaryFormTest, BadValuesReportTheKeyWithoutItsGroupPrefix) {
   auto state = Read(d);
   EXPECT_EQ(state->CurrentTurnNum, -1);
   EXPECT_EQ(state->ClientByIndex(1)->PlayersLevel, 0);
-  EXPECT_TRUE(log.Contains("GetValueByKey - error: Input string was not in a correct format., key: o"));
-  EXPECT_TRUE(log.Contains("GetValueByKey - error: Input string was not in a correct format., key: l"));
+  const std::string badTurn = "GetValueByKey - error: Input string was not in a correct format., key: o";
+  const std::string badLevel = "GetValueByKey - error: Input string was not in a correct format., key: l";
+  EXPECT_TRUE(log.Contains(badTurn));
+  EXPECT_TRUE(log.Contains(badLevel));
+
+  std::vector<std::string> console;
+  for (std::size_t i = linesBefore; i < DebugAndTest::Messages().size(); ++i) {
+    const DebugAndTest::DebugMessage& line = DebugAndTest::Messages()[i];
+    EXPECT_EQ(line.MsgType, DebugAndTest::MessageType::Red) << line.Message;
+    console.push_back(line.Message);
+  }
+  EXPECT_EQ(console, (std::vector<std::string>{badTurn, badLevel}));
 }
 
 TEST_F(DictionaryFormTest, FullDeckHas112CardGroupsAndReadingStopsAtAMissingOne) {
@@ -216,4 +238,46 @@ TEST_F(DictionaryFormTest, RequestRoundTrip) {
   read.Deserialize(d);
   EXPECT_EQ(read.ToString(), request.ToString());
   EXPECT_EQ(read.ScoreLimitIndex, 1);
+}
+
+TEST_F(DictionaryFormTest, NoneTextsAreEntriesWithoutValueAndReadAsTheirDefaults) {
+  // A computer player's platform is never set: peers read their own platform, not the empty text.
+  struct Case {
+    const char* name;
+    std::optional<std::string> written;
+    std::optional<std::string> platform, picture, id;  // as read back
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, "Android", "unknownClientImage", std::nullopt},
+      {"empty text", "", "", "", ""},
+      {"text", "x", "x", "x", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MavoGameClient client;
+    client.PlayersName = "Bot";
+    client.ID = client.Platform = client.PlayersImageURL = c.written;
+    SerializedDictionary d;
+    client.Serialize(d);
+    for (const char* key : {"i", "p", "u"}) {
+      ASSERT_TRUE(d.count(key)) << key;
+      EXPECT_EQ(d.at(key), c.written) << key;
+    }
+    MavoGameClient read;
+    ASSERT_TRUE(read.Deserialize(d));
+    EXPECT_EQ(read.Platform, c.platform);
+    EXPECT_EQ(read.PlayersImageURL, c.picture);
+    EXPECT_EQ(read.ID, c.id);
+    EXPECT_EQ(read.PlayersName, "Bot");
+  }
+  // A player whose name is none writes a group that reads as no player; the empty name is a player.
+  for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    MavoGameClient client;
+    client.ID = "PL_a";
+    client.PlayersName = name;
+    SerializedDictionary d;
+    client.Serialize(d);
+    MavoGameClient read;
+    EXPECT_EQ(read.Deserialize(d), name.has_value());
+  }
 }

@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/GameSettingsDefaults.h"
 #include "game/DictionaryText.h"
 
 namespace game_test {
 
-Registries::Registries() : _savedSettings(RecordSettings::Instance) {
+Registries::Registries() : _previousSettings(BaseGameSettings::Instance) {
+  FillDefaultGameSettings(Settings);
+  Settings.Init();
   Rules.Init();
   Factory.GameRulesProxyRef = &Rules;
   BaseGlobalClassFactory::Instance = &Factory;
-  RecordSettings::Instance = RecordSettings{};
 }
 
-Registries::~Registries() { RecordSettings::Instance = _savedSettings; }
+Registries::~Registries() { BaseGameSettings::Instance = _previousSettings; }
 
 namespace {
 
@@ -26,6 +28,9 @@ std::string Listing(const std::optional<std::vector<std::string>>& listing) {
   for (const auto& entry : *listing) text += "<" + entry + ">";
   return text + "]";
 }
+
+// A text that may be none: <text>, or none.
+std::string Text(const std::optional<std::string>& text) { return text ? "<" + *text + ">" : std::string("none"); }
 
 std::string Ids(const std::vector<Card*>& cards) {
   std::string text;
@@ -49,8 +54,8 @@ std::string DumpState(const MavoGameData& s) {
     const MavoGameClient& c = *s.ClientByIndex(i);
     std::string sheet;
     for (int entry : c.ScoreSheet) sheet += Concat(entry, " ");
-    out += Concat("client <", c.ID, "> seat ", c.Seat, " <", c.Platform, "> <", c.PlayersName, "> <", c.PlayersImageURL,
-                  "> level ", c.PlayersLevel, " ", c.ActivityState, " dq ", c.Disqualified, " inactive ", c.InactiveTurns,
+    out += Concat("client ", Text(c.ID), " seat ", c.Seat, " ", Text(c.Platform), " ", Text(c.PlayersName), " ",
+                  Text(c.PlayersImageURL), " level ", c.PlayersLevel, " ", c.ActivityState, " dq ", c.Disqualified, " inactive ", c.InactiveTurns,
                   " moves ", c.CurrentMoveNum, " listing ", Listing(c.CompetitionListing), " leave ", c.IsPendingToLeave,
                   " again ", c.IsPendingToPlayAgain, " sheet ", sheet, " results ", c.EndOfGameScore, " ", c.EndOfGameXP,
                   " ", c.EndOfGameCoins, " ", c.EndOfGameRank, "\n");
@@ -152,9 +157,9 @@ std::unique_ptr<MavoGameData> RandomState(std::mt19937& random, RandomStateOptio
     card.MoveType = static_cast<Card::MovmentType>(pick(0, 2));
     card.PositionInSeq = position++ % 40;
     if (card.Location == Card::CardLocation::Player && clients > 0)
-      card.OwnerPlayerID = s.Clients[static_cast<std::size_t>(pick(0, clients - 1))]->ID;
+      card.OwnerPlayerID = s.Clients[static_cast<std::size_t>(pick(0, clients - 1))]->IDKey();
     else if (coin() && clients > 0)
-      card.OwnerPlayerID = s.Clients[0]->ID;  // cards keep their owner when they go back to the stack
+      card.OwnerPlayerID = s.Clients[0]->IDKey();  // cards keep their owner when they go back to the stack
     s.Cards.push_back(card);
   }
   s.FinalizeAction();

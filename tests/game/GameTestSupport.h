@@ -8,20 +8,21 @@
 #include "game/MavoGameData.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
-#include "game/RecordSettings.h"
+#include "core/MavoGameSettings.h"
 
 namespace game_test {
 
-// Installs the class factory, the rules registry and default settings (4 seats) for the caller's lifetime.
+// Installs the class factory, the rules registry and the game's settings for the caller's lifetime.
 class Registries {
 public:
   Registries();
   ~Registries();
+  MavoGameSettings Settings;  // the game's values, published as BaseGameSettings::Instance
   MavoGlobalClassFactory Factory;
   MavoGameRulesProxy Rules;
 
 private:
-  RecordSettings _savedSettings;
+  BaseGameSettings* _previousSettings = nullptr;
 };
 
 // Every field of the state, its clients and cards, one per line (derived data not included).

@@ -143,7 +143,7 @@ TEST_F(GoldenStateTest, GoldenPilesFollowTheCardPlaces) {
 TEST_F(GoldenStateTest, FreshRequestInBothForms) {
   MavoPreGameData request;
   EXPECT_EQ(request.SerializeToStr(),
-            R"({"PreGameDataType":0,"Name":"","GameValueIndex":-1,"TurnTimeIndex":-1,"PlayersType":0,"TargetPlayersNum":0,)"
+            R"({"PreGameDataType":0,"Name":null,"GameValueIndex":-1,"TurnTimeIndex":-1,"PlayersType":0,"TargetPlayersNum":0,)"
             R"("Difficulty":0,"RulesPresetIndex":0,"CompetitionListing":[],"State":0,"IsFake":false,"HasCriticalError":false,)"
             R"("MatchmakingLevel":-1,"Invitees":[],"ForceExactParams":true,"RoundLimit":0,"ScoreLimitIndex":0})");
   SerializedDictionary written;

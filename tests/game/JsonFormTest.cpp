@@ -85,3 +85,41 @@ TEST_F(JsonFormTest, RequestRoundTripAndOverwrite) {
   EXPECT_EQ(read.GameValueIndex, 4);
   EXPECT_EQ(read.Invitees, (std::vector<std::string>{"PL_a", "PL_b"}));
 }
+
+TEST_F(JsonFormTest, NoneTextsStayApartFromEmptyTextsAndNullListsReadEmpty) {
+  MavoGameClient none;  // a new client: every text none
+  none.Seat = 2;
+  MavoGameClient empty;
+  empty.ID = "";
+  empty.Platform = "";
+  empty.PlayersName = "";
+  empty.PlayersImageURL = "";
+  for (const MavoGameClient* source : {&none, &empty}) {
+    const std::string text = source->SerializeToStr()[0];
+    MavoGameClient read;
+    read.ID = read.Platform = read.PlayersName = read.PlayersImageURL = "stale";
+    read.DeserializeFromStr({text});
+    EXPECT_EQ(read.ID, source->ID) << text;
+    EXPECT_EQ(read.Platform, source->Platform) << text;
+    EXPECT_EQ(read.PlayersName, source->PlayersName) << text;
+    EXPECT_EQ(read.PlayersImageURL, source->PlayersImageURL) << text;
+  }
+  EXPECT_NE(none.SerializeToStr()[0].find(R"("ID":null,"Seat":2,"Platform":null,"PlayersName":null,"PlayersImageURL":null)"),
+            std::string::npos);
+
+  // Another writer's null for a list: the list reads empty, and the rest of the record is still read.
+  MavoGameClient player;
+  player.ScoreSheet = {5};
+  player.DeserializeFromStr({R"({"ID":"PL_a","ScoreSheet":null,"CompetitionListing":null,"PlayersLevel":7})"});
+  EXPECT_TRUE(player.ScoreSheet.empty());
+  EXPECT_EQ(player.CompetitionListing, std::nullopt);
+  EXPECT_EQ(player.PlayersLevel, 7);
+  MavoPreGameData request;
+  request.Invitees = {"PL_b"};
+  platform::LogCapture log;
+  request.DeserializeFromStr(R"({"Invitees":null,"Name":null,"GameValueIndex":3})");
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(request.Invitees.empty());
+  EXPECT_EQ(request.Name, std::nullopt);
+  EXPECT_EQ(request.GameValueIndex, 3);
+}

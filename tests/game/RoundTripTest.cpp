@@ -59,7 +59,7 @@ TEST_F(RoundTripTest, CloneIsEqualAndIndependent) {
     if (mavo->Clients.empty()) continue;
     const std::string before = game_test::DumpState(*state);
     mavo->ClientByIndex(0)->ScoreSheet.push_back(1);
-    mavo->ClientByIndex(0)->PlayersName += "x";
+    mavo->ClientByIndex(0)->PlayersName = mavo->ClientByIndex(0)->PlayersName.value_or("") + "x";
     mavo->Cards[0].Location = Card::CardLocation::Board;
     mavo->Cards[0].PositionInSeq = 1000;
     mavo->FinalizeAction();

@@ -46,11 +46,11 @@ TEST_F(RulesProxyTest, Payout) {
       {"single, four players", T::Single, G::Ongoing, 4, 4, 2, 0.1f, 160},
       {"huge target from a peer saturates", T::Multiplayer, G::Ended, 1, 2147483647, 2, 0.0f, 2147483647},
   };
-  RecordSettings::Instance.GameValuesLowToHigh = {10, 100, 500};
-  RecordSettings::Instance.SinglePlayer1on1GameWin = 75;
-  RecordSettings::Instance.SinglePlayerGameCost = 40;
+  registries.Settings.GameValuesLowToHigh = {10, 100, 500};
+  registries.Settings.SinglePlayer1on1GameWin = 75;
+  registries.Settings.SinglePlayerGameCost = 40;
   for (const Case& c : cases) {
-    RecordSettings::Instance.HouseCommission = c.commission;
+    registries.Settings.HouseCommission = c.commission;
     MavoGameData state;
     state.PlayersType = c.type;
     state.State = c.state;

@@ -12,11 +12,13 @@
 //
 // Writing gives one JSON object with one member per listed field, named as the field, in list order.
 // Values: truth values as true/false, enumerations as their numbers, 32- and 64-bit integers, floats and
-// doubles in their shortest round-trip digits, texts as strings (an absent optional text as ""), vectors as
-// arrays (an absent optional vector as []), nested records as nested objects.
+// doubles in their shortest round-trip digits, texts as strings (an absent optional text as null, so that
+// it stays apart from the empty text), vectors as arrays (an absent optional vector as []), nested records
+// as nested objects.
 //
 // Reading overwrites the fields whose members are present and leaves every other field as it was;
-// unknown members are skipped. A member of the wrong type, a number out of the field's range, an
+// unknown members are skipped. A null reads as none into an optional field and as the empty list into a
+// vector (other writers put null where a list is empty). A member of the wrong type, a number out of the field's range, an
 // enumeration number that names no member (when the enumeration offers JsonEnumIsMember, found by
 // argument-dependent lookup) or malformed text throws JsonReadError. Fields read before the failure keep
 // their new values; the failing field keeps its old one (an array is assigned only once complete).
@@ -101,7 +103,7 @@ template <typename T> void WriteJsonValue(JsonWriter& writer, const T& value) {
     if (value) {
       WriteJsonValue(writer, *value);
     } else if constexpr (std::is_same_v<Inner, std::string>) {
-      writer.String("");
+      writer.Null();
     } else if constexpr (IsVector<Inner>) {
       writer.BeginArray();
       writer.EndArray();
@@ -151,11 +153,21 @@ template <typename T> void ReadJsonValue(JsonReader& reader, T& value) {
     reader.ReadString(text);
     value = std::move(text);
   } else if constexpr (IsOptional<T>) {
+    if (reader.Peek() == JsonKind::Null) {
+      reader.ReadNull();
+      value.reset();
+      return;
+    }
     typename T::value_type inner{};
     ReadJsonValue(reader, inner);
     value = std::move(inner);
   } else if constexpr (IsVector<T>) {
     T elements;
+    if (reader.Peek() == JsonKind::Null) {
+      reader.ReadNull();
+      value = std::move(elements);
+      return;
+    }
     reader.BeginArray();
     while (reader.NextElement()) {
       typename T::value_type element{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/base/Log.h"
 
@@ -31,7 +32,7 @@ SDL_Rect Letterbox(int windowWidth, int windowHeight, int logicalWidth, int logi
   return {(windowWidth - w) / 2, 0, w, windowHeight};
 }
 
-Window::Window(const WindowOptions& o) {
+Window::Window(const WindowOptions& o) : _pacer(o.MaxFramesPerSecond) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error("window: no video (", SDL_GetError(), ")");
     return;
@@ -65,6 +66,12 @@ Window::~Window() {
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Present() {
+  SDL_RenderPresent(_renderer);
+  const FramePacer::Clock::duration wait = _pacer.FramePresented(FramePacer::Clock::now());
+  if (wait > FramePacer::Clock::duration::zero()) std::this_thread::sleep_for(wait);
 }
 
 std::string Window::RendererName() const {

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/FramePacer.h"
+
 namespace platform::render {
 
 struct WindowOptions {
@@ -16,6 +18,7 @@ struct WindowOptions {
   int LogicalWidth = 1080, LogicalHeight = 1920;
   bool Accelerated = true;             // false: SDL's software renderer
   bool VSync = true;
+  int MaxFramesPerSecond = 60;         // Present waits so that frames start no closer; 0: no limit
   bool Hidden = false;                 // for benchmarks and tests
 };
 
@@ -44,13 +47,16 @@ public:
   std::vector<InputEvent> PollEvents();
   // Where the screen sits in the window (pixels), for tests of the letterboxing.
   SDL_Rect Viewport() const;
-  void Present() { SDL_RenderPresent(_renderer); }
+  // Shows the frame, then waits as long as the frame limit asks (a driver without vertical sync, or an
+  // off-screen surface, would otherwise run the loop flat out).
+  void Present();
 
 private:
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   bool _videoInit = false;
   bool _pressed = false;
+  FramePacer _pacer{0};
 };
 
 // The letterboxed place of a logical screen inside a window: the largest centred rectangle of the

@@ -81,21 +81,19 @@ TEST_F(SimulatorTest, TheLogReplaysTheRunLineByLine) {
   ASSERT_EQ(first.str(), second.str()) << "a seed fixes the whole run";
 
   std::istringstream lines(first.str());
-  int games = 0, moves = 0;
-  nlohmann::json lastMove;
+  int games = 0, moves = 0, ends = 0;
+  nlohmann::json lastMove, gamePolicies;
+  std::string lastEvent;
   for (std::string text; std::getline(lines, text);) {
     nlohmann::json line = nlohmann::json::parse(text);
     ASSERT_TRUE(line.contains("game") && line.contains("seed") && line.contains("event")) << text;
     const std::string event = line["event"];
     if (event == "game") {
-      if (!lastMove.is_null()) {
-        bool someHandEmpty = false;
-        for (const auto& hand : lastMove["hands"]) someHandEmpty = someHandEmpty || hand.empty();
-        EXPECT_TRUE(someHandEmpty) << "a finished game ends with a player out";
-      }
+      EXPECT_TRUE(games == 0 || lastEvent == "end") << "every game ends with its end line";
       ++games;
       EXPECT_EQ(line["players"], 3);
       EXPECT_EQ(line["policies"].size(), 3u);
+      gamePolicies = line["policies"];
       std::set<int> deck(line["deck"].begin(), line["deck"].end());
       EXPECT_EQ(deck.size(), 112u);
       EXPECT_EQ(*deck.begin(), 0);
@@ -109,12 +107,47 @@ TEST_F(SimulatorTest, TheLogReplaysTheRunLineByLine) {
         EXPECT_TRUE(line["move"].contains(field)) << field;
       EXPECT_EQ(line["hands"].size(), 3u);
       lastMove = line;
+    } else if (event == "end") {
+      ++ends;
+      EXPECT_EQ(line["game"], games - 1);
+      // The end line's table is the one the last move left.
+      EXPECT_EQ(line["state"], "Ended");
+      for (const char* field : {"hands", "top", "color", "turn", "current_seat"}) EXPECT_EQ(line[field], lastMove[field]) << field;
+      std::size_t cards = line["board"].size() + line["stack"].size();
+      bool someHandEmpty = false;
+      for (const auto& hand : line["hands"]) {
+        cards += hand.size();
+        someHandEmpty = someHandEmpty || hand.empty();
+      }
+      EXPECT_EQ(cards, 112u);
+      EXPECT_TRUE(someHandEmpty) << "a finished game ends with a player out";
+      // A single round at the stake of 100 coins: the winner takes three stakes less the 10 % commission.
+      EXPECT_EQ(line["stake"], 100);
+      EXPECT_EQ(line["pot"], 270);
+      ASSERT_EQ(line["players"].size(), 3u);
+      int winners = 0, paid = 0;
+      for (const auto& player : line["players"]) {
+        ASSERT_EQ(player["score_sheet"].size(), 1u);
+        EXPECT_EQ(player["total"], player["score_sheet"][0]);
+        EXPECT_EQ(player["policy"], gamePolicies[player["seat"].get<std::size_t>()]);
+        if (player["rank"] == 0) {
+          ++winners;
+          EXPECT_GT(player["total"].get<int>(), 0);
+        }
+        paid += player["coins"].get<int>();
+        EXPECT_EQ(player["coins"], player["rank"] == 0 ? 270 : 0);
+      }
+      EXPECT_EQ(winners, 1);
+      EXPECT_EQ(paid, 270);
     } else {
       EXPECT_EQ(event, "refill");
       EXPECT_TRUE(line["stack"].is_array());
     }
+    lastEvent = event;
   }
   EXPECT_EQ(games, summary.Games);
+  EXPECT_EQ(ends, summary.Games);
+  EXPECT_EQ(lastEvent, "end");
   EXPECT_GT(moves, 0);
 }
 

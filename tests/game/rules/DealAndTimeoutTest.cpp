@@ -53,7 +53,7 @@ TEST_F(DealTest, FourPlayersGetEightCardsEachAndTheBoardOneNumberCard) {
   EXPECT_EQ(state->CurrentColor, G);
   EXPECT_EQ(state->CardByID(Num(G, 6))->MoveType, Card::MovmentType::Deal);
   for (const auto& client : state->Clients) {
-    std::vector<int> hand = HandIds(*state, client->ID);
+    std::vector<int> hand = HandIds(*state, client->IDKey());
     ASSERT_EQ(hand.size(), 8u);
     std::vector<Card*> sorted;
     for (int id : hand) sorted.push_back(state->CardByID(id));

@@ -133,6 +133,8 @@ protected:
       auto client = std::make_unique<MavoGameClient>();
       client->ID = "P" + std::to_string(i);
       client->PlayersName = client->ID;
+      client->Platform = "Android";
+      client->PlayersImageURL = "";
       client->Seat = i;
       client->ActivityState = i == 0 ? BaseGameClient::ClientState::ActiveHuman : BaseGameClient::ClientState::ActiveAI;
       client->CompetitionListing = std::vector<std::string>{"h2h"};
@@ -170,7 +172,7 @@ protected:
         BaseGameClient* leaver = state->CurrentSeatClient();
         if (state->PlayersType == PlayersType::Private || state->PlayersType == PlayersType::Invitational) {
           leaver->IsPendingToLeave = true;
-          const std::string id = leaver->ID;
+          const std::string id = leaver->IDKey();
           Manipulator.ValidateAndApplyMove(*state, MavoHostRules::ForfeitMove(*state), true);
           Manipulator.RemoveClientFromGame(*state, id);
         } else {

@@ -1,6 +1,6 @@
 #pragma once
 // The fixture of the rules tests: registries, a manipulator with fixed settings, a manual clock and a
-// seeded random source.
+// seeded random source. The manipulator reads the published settings object, as it does in the game.
 #include <gtest/gtest.h>
 
 #include "RulesTestSupport.h"
@@ -11,11 +11,12 @@ namespace rules_test {
 class RulesFixture : public ::testing::Test {
 protected:
   RulesFixture() : Random(7) {
-    Manipulator.Settings.AvailableSeats = 4;
-    Manipulator.Settings.TurnsToKickInactivePlayer = 2;
-    Manipulator.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::Multiround;
-    Manipulator.Settings.TimeBetweenRounds = 5;
-    Manipulator.Settings.GameTimesLowToHigh = {30};
+    BaseGameSettings& settings = Registry.Settings;
+    settings.AvailableSeats = 4;
+    settings.TurnsToKickInactivePlayer = 2;
+    settings.RoundStructure = BaseGameSettings::GameRoundStructure::Multiround;
+    settings.TimeBetweenRounds = 5;
+    settings.GameTimesLowToHigh = {30};
     Manipulator.RoomClockRef = &Clock;
     Manipulator.RandomSourceRef = &Random;
   }

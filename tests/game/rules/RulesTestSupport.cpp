@@ -4,6 +4,7 @@
 #include <map>
 #include <type_traits>
 
+#include "core/GameSettingsDefaults.h"
 #include "game/DictionaryText.h"
 
 namespace rules_test {
@@ -20,15 +21,16 @@ int SwitchColor(int k) { return 104 + k; }
 int SuperMavo(int k) { return 108 + k; }
 int King(int k) { return 110 + k; }
 
-Registries::Registries() : _savedSettings(RecordSettings::Instance) {
+Registries::Registries() : _previousSettings(BaseGameSettings::Instance) {
+  FillDefaultGameSettings(Settings);
+  Settings.Init();
   Rules.Init();
   Factory.GameRulesProxyRef = &Rules;
   BaseGlobalClassFactory::Instance = &Factory;
-  RecordSettings::Instance = RecordSettings{};
 }
 
 Registries::~Registries() {
-  RecordSettings::Instance = _savedSettings;
+  BaseGameSettings::Instance = _previousSettings;
   if (BaseGlobalClassFactory::Instance == &Factory) BaseGlobalClassFactory::Instance = nullptr;
 }
 
@@ -46,6 +48,8 @@ std::unique_ptr<MavoGameData> MakeTable(const TableSpec& spec) {
     auto client = std::make_unique<MavoGameClient>();
     client->ID = "P" + std::to_string(i);
     client->PlayersName = client->ID;
+    client->Platform = "Android";  // a seated player's texts, as the room gives them
+    client->PlayersImageURL = "picture of " + client->IDKey();
     client->Seat = spec.seats.empty() ? i : spec.seats[static_cast<std::size_t>(i)];
     client->ActivityState = BaseGameClient::ClientState::ActiveAI;
     // Either form reads a missing or empty listing back as the other; a real one survives both.
@@ -105,7 +109,7 @@ std::unique_ptr<MavoGameData> MakeTable(const TableSpec& spec) {
 }
 
 void OnlyOnStack(MavoGameData& state, const std::vector<int>& keep) {
-  const std::string holder = state.Clients.back()->ID;
+  const std::string holder = state.Clients.back()->IDKey();
   for (Card& card : state.Cards)
     if (card.Location == Card::CardLocation::Stack && std::find(keep.begin(), keep.end(), card.CardID) == keep.end()) {
       card.Location = card.LocationAtStart = Card::CardLocation::Player;
@@ -188,6 +192,10 @@ template <typename T> void Pack(std::string& out, const T& value) {
 void Pack(std::string& out, const std::string& text) {
   Pack(out, text.size());
   out += text;
+}
+void Pack(std::string& out, const std::optional<std::string>& text) {
+  Pack(out, text.has_value());
+  if (text) Pack(out, *text);
 }
 
 }  // namespace

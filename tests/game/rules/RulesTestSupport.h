@@ -12,7 +12,7 @@
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
 #include "game/MavoMovesData.h"
-#include "game/RecordSettings.h"
+#include "core/MavoGameSettings.h"
 
 namespace rules_test {
 
@@ -28,16 +28,17 @@ int SwitchColor(int k = 0);  // 0 to 3
 int SuperMavo(int k = 0);    // 0 to 1
 int King(int k = 0);         // 0 to 1
 
-// Installs the class factory, the rules registry and default record settings for the caller's lifetime.
+// Installs the class factory, the rules registry and the game's settings for the caller's lifetime.
 class Registries {
 public:
   Registries();
   ~Registries();
+  MavoGameSettings Settings;  // the game's values, published as BaseGameSettings::Instance
   MavoGlobalClassFactory Factory;
   MavoGameRulesProxy Rules;
 
 private:
-  RecordSettings _savedSettings;
+  BaseGameSettings* _previousSettings = nullptr;
 };
 
 class ManualClock : public IRoomClock {

@@ -11,10 +11,10 @@ using GameState = BaseGameData::GameState;
 class ScoringTest : public RulesFixture {
 protected:
   ScoringTest() {
-    RecordSettings::Instance.GameValuesLowToHigh = {100};
-    RecordSettings::Instance.HouseCommission = 0.1f;
-    RecordSettings::Instance.SinglePlayerGameCost = 20;
-    RecordSettings::Instance.SinglePlayer1on1GameWin = 30;
+    Registry.Settings.GameValuesLowToHigh = {100};
+    Registry.Settings.HouseCommission = 0.1f;
+    Registry.Settings.SinglePlayerGameCost = 20;
+    Registry.Settings.SinglePlayer1on1GameWin = 30;
   }
   std::unique_ptr<MavoGameData> Ended(const std::vector<std::vector<std::int32_t>>& sheets) {
     auto state = MakeTable({.players = static_cast<int>(sheets.size()), .board = {Num(R, 5)}, .state = GameState::Ended});
@@ -23,7 +23,7 @@ protected:
   }
   static std::map<std::string, std::vector<int>> Results(const MavoGameData& state) {
     std::map<std::string, std::vector<int>> results;
-    for (const auto& c : state.Clients) results[c->ID] = {c->EndOfGameScore, c->EndOfGameRank, c->EndOfGameCoins};
+    for (const auto& c : state.Clients) results[c->IDKey()] = {c->EndOfGameScore, c->EndOfGameRank, c->EndOfGameCoins};
     return results;
   }
 };
@@ -50,8 +50,8 @@ TEST_F(ScoringTest, TiedWinnersShareThePrize) {
 }
 
 TEST_F(ScoringTest, TheShareIsRoundedDown) {
-  RecordSettings::Instance.HouseCommission = 0;
-  RecordSettings::Instance.GameValuesLowToHigh = {50};
+  Registry.Settings.HouseCommission = 0;
+  Registry.Settings.GameValuesLowToHigh = {50};
   auto state = Ended({{10}, {10}, {10}, {5}});  // 200 coins for three
   Manipulator.CalculateGameEndingScoring(*state);
   for (const auto& c : state->Clients) EXPECT_EQ(c->EndOfGameCoins, c->EndOfGameRank == 0 ? 66 : 0);

@@ -8,7 +8,7 @@ namespace {
 using GameState = BaseGameData::GameState;
 using ClientState = BaseGameClient::ClientState;
 using PlayersType = BaseGameData::GamePlayersType;
-using Structure = TurnMechanicsSettings::GameRoundStructure;
+using Structure = BaseGameSettings::GameRoundStructure;
 
 class TurnMechanicsTest : public RulesFixture {
 protected:
@@ -82,7 +82,7 @@ TEST_F(TurnMechanicsTest, TheSeatSearchSkipsEmptyInactiveAndDisqualifiedSeats) {
     int expected;
   };
   // Seats 0, 1, 2 and 4 of five; seat 3 empty, seat 2 inactive, seat 4 disqualified.
-  Manipulator.Settings.AvailableSeats = 5;
+  Registry.Settings.AvailableSeats = 5;
   for (Case c : {Case{BaseGameData::TurnOrderType::CCW, 0, 1}, Case{BaseGameData::TurnOrderType::CW, 1, 0},
                  Case{BaseGameData::TurnOrderType::CW, 0, 1}, Case{BaseGameData::TurnOrderType::CCW, 1, 0}}) {
     auto state = MakeTable({.players = 4, .seats = {0, 1, 2, 4}, .hands = {{Num(B, 3)}, {Num(B, 4)}, {}, {Num(B, 6)}},
@@ -109,7 +109,7 @@ TEST_F(TurnMechanicsTest, TheSeatSearchEndsWhenNoSeatQualifies) {
   EXPECT_EQ(state->CurrentSeat, 1);
   EXPECT_EQ(state->CurrentTurnNum, 6);
   state->CurrentSeat = 9;  // outside the table
-  Manipulator.Settings.AvailableSeats = 0;
+  Registry.Settings.AvailableSeats = 0;
   Manipulator.EndTurn(*state);
   EXPECT_EQ(state->CurrentSeat, 9);
 }
@@ -160,14 +160,14 @@ TEST_F(TurnMechanicsTest, RemovingAPlayer) {
 
 TEST_F(TurnMechanicsTest, RoundStructures) {
   {
-    Manipulator.Settings.RoundStructure = Structure::SingleRound;
+    Registry.Settings.RoundStructure = Structure::SingleRound;
     auto state = MakeTable({.hands = {{Num(R, 7)}, {Num(G, 4)}}, .board = {Num(R, 5)}, .activeMavo = false, .roundLimit = 5});
     Manipulator.ValidateAndApplyMove(*state, Play(0, Num(R, 7)), true);
     EXPECT_EQ(state->State, GameState::Ended);
     EXPECT_EQ(Client(*state, "P0").ScoreSheet, (std::vector<std::int32_t>{4}));
   }
   {
-    Manipulator.Settings.RoundStructure = Structure::Multiround;
+    Registry.Settings.RoundStructure = Structure::Multiround;
     Manipulator.TimeAdditionIsRelativeToPreviousTurn = true;
     auto state = MakeTable({.hands = {{Num(R, 7)}, {Num(G, 4)}}, .board = {Num(R, 5)}, .roundLimit = 5});
     state->EndOfCurrentTurnServerTimeSec = 500;
@@ -196,7 +196,7 @@ TEST_F(TurnMechanicsTest, TurnEndTime) {
   Manipulator.SetTurnEndTime(*state, -1);
   EXPECT_DOUBLE_EQ(state->EndOfCurrentTurnServerTimeSec, 82.5);
   Manipulator.TimeAdditionIsRelativeToPreviousTurn = false;
-  Manipulator.Settings.GameTimesLowToHigh.clear();
+  Registry.Settings.GameTimesLowToHigh.clear();
   Manipulator.RoomClockRef = nullptr;
   Manipulator.SetTurnEndTime(*state, -1);
   EXPECT_DOUBLE_EQ(state->EndOfCurrentTurnServerTimeSec, 0);

@@ -24,6 +24,7 @@ Record Filled() {
   r.Ratio = 0.1f;
   r.Time = 1234.5;
   r.Text = "say \"hi\"\n";
+  r.MaybeText = "";  // the empty text, which is not none
   r.Numbers = {1, -2, 3};
   r.MaybeList = std::vector<std::string>{"a", ""};
   r.Nested = {5, "n"};
@@ -39,20 +40,35 @@ TEST(JsonRecordTest, WritesOneMemberPerFieldInDeclarationOrderBaseFirst) {
             R"("Text":"say \"hi\"\n","MaybeText":"","Numbers":[1,-2,3],"MaybeList":["a",""],)"
             R"("Nested":{"X":5,"Y":"n"},"Items":[{"X":1,"Y":"x"},{"X":2,"Y":"y"}]})");
   EXPECT_EQ(platform::ToJsonText(Record{}),
-            R"({"Flag":false,"Sort":0,"Count":0,"Big":0,"Ratio":0.0,"Time":0.0,"Text":"","MaybeText":"",)"
+            R"({"Flag":false,"Sort":0,"Count":0,"Big":0,"Ratio":0.0,"Time":0.0,"Text":"","MaybeText":null,)"
             R"("Numbers":[],"MaybeList":[],"Nested":{"X":0,"Y":""},"Items":[]})");
 }
 
-TEST(JsonRecordTest, RoundTripGivesEqualFieldsAndNoneTextsComeBackEmpty) {
+TEST(JsonRecordTest, RoundTripGivesEqualFieldsAndKeepsNoneApartFromEmpty) {
   Record source = Filled();
   Record copy;
   platform::OverwriteFromJsonText(platform::ToJsonText(source), copy);
   EXPECT_EQ(platform::ToJsonText(copy), platform::ToJsonText(source));
   EXPECT_EQ(copy.Ratio, source.Ratio);
   EXPECT_EQ(copy.Big, source.Big);
-  EXPECT_EQ(copy.MaybeText, std::optional<std::string>(""));  // none is written as "" and reads as ""
+  EXPECT_EQ(copy.MaybeText, std::optional<std::string>(""));
   ASSERT_EQ(copy.Items.size(), 2u);
   EXPECT_EQ(copy.Items[1].Y, "y");
+
+  Record none;
+  none.MaybeText = "stale";
+  platform::OverwriteFromJsonText(platform::ToJsonText(Record{}), none);
+  EXPECT_EQ(none.MaybeText, std::nullopt);  // null reads back as none, not as ""
+}
+
+TEST(JsonRecordTest, NullReadsAsNoneOrAsAnEmptyList) {
+  Record record = Filled();
+  platform::OverwriteFromJsonText(R"({"MaybeText":null,"Numbers":null,"MaybeList":null,"Items":null})", record);
+  EXPECT_EQ(record.MaybeText, std::nullopt);
+  EXPECT_TRUE(record.Numbers.empty());
+  EXPECT_EQ(record.MaybeList, std::nullopt);
+  EXPECT_TRUE(record.Items.empty());
+  EXPECT_EQ(record.Count, Filled().Count);
 }
 
 // Shortest digits that read back to the same float or double; an integral value keeps ".0".

@@ -10,7 +10,6 @@
 #include "platform/engine/Awaitables.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "session/MavoGameDataComparer.h"
 
 namespace client_test {
 
@@ -122,8 +121,9 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
     Storage->BaseGameSettingsRef = Settings;
     Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+    FillDefaultNonHumanPlayerInfo(*Names);
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
-    Room = &object.AddComponent<MavoMultiplayerMaster>();
+    Room = &object.AddComponent<FeedableRoom>();
     Host = &object.AddComponent<MavoMasterClient>();
     AI = &object.AddComponent<MavoAIWrapper>();
     Client = &object.AddComponent<MavoSlaveClient>();
@@ -132,12 +132,6 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
   Storage->Init();
   Use();
 
-  Rules.Settings.AvailableSeats = Settings->AvailableSeats;
-  Rules.Settings.TurnsToKickInactivePlayer = Settings->TurnsToKickInactivePlayer;
-  Rules.Settings.TimeBetweenRounds = Settings->TimeBetweenRounds;
-  Rules.Settings.GameTimesLowToHigh = Settings->GameTimesLowToHigh;
-  Rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(Settings->RoundStructure);
-  Rules.RoomClockRef = Room;
   Rules.GameRulesProxyRef = &world.Registries.Rules;
 
   Connectivity->NetworkAppVersion = "client-test";
@@ -250,7 +244,7 @@ void Device::Step(double seconds) {
 
 // ---- the world ---------------------------------------------------------------------------------
 
-World::World() { MavoGameDataComparer::RegisterWith(Registries.Factory); }
+World::World() = default;
 
 World::~World() {
   for (auto& device : Devices) {
@@ -288,7 +282,7 @@ bool World::AllShow(BaseGameData::GameState state) const {
   return true;
 }
 
-void World::StartGame(int targetPlayers, int turnTimeIndex) {
+void World::StartGame(int targetPlayers, int turnTimeIndex, int roundLimit) {
   auto request = [&] {
     std::shared_ptr<BasePreGameData> preGame = BaseGlobalClassFactory::Get().CreatePreGameData();
     preGame->PlayersType = BaseGameData::GamePlayersType::Multiplayer;
@@ -296,7 +290,7 @@ void World::StartGame(int targetPlayers, int turnTimeIndex) {
     preGame->TurnTimeIndex = turnTimeIndex;
     preGame->GameValueIndex = 0;
     preGame->MatchmakingLevel = 0;
-    preGame->RoundLimit = 0;
+    preGame->RoundLimit = roundLimit;
     preGame->Name = kRoomName;
     return preGame;
   };

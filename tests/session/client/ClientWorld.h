@@ -76,7 +76,7 @@ public:
                             const PlayerData*, bool) override {}
   void SetPauseEnabled(bool) override {}
   void SetGameValue(std::int32_t) override {}
-  void PlayAgainPressedByClient(const BaseGameClient& client) override { PlayAgainNotices.push_back(client.ID); }
+  void PlayAgainPressedByClient(const BaseGameClient& client) override { PlayAgainNotices.push_back(client.IDKey()); }
   void ResetGameView2D(bool) override {}
   void LeaveGameConfirmed() override {}
   void IllegalMove() override { ++IllegalMoves; }
@@ -166,6 +166,16 @@ public:
   void SendDisconnectedAfter2UnplayedTurnsPopupAnalytics(DisconnectedAfter2UnplayedTurnsScenario) override { ++Reports; }
 };
 
+// The room session with one seam: while RoomState is set, it is the state the room holds, so a test can
+// hand the player client states as if the host had published them.
+class FeedableRoom : public MavoMultiplayerMaster {
+public:
+  std::shared_ptr<const BaseGameData> RoomState;
+  std::unique_ptr<BaseGameData> GetRoomGameData() const override {
+    return RoomState ? RoomState->Clone() : MavoMultiplayerMaster::GetRoomGameData();
+  }
+};
+
 class World;
 
 class Device {
@@ -191,7 +201,7 @@ public:
   MavoLocalStorage* Storage = nullptr;
   NonHumanPlayerInfoGenerator* Names = nullptr;
   InfrMultiplayer::ConnectivityMaster* Connectivity = nullptr;
-  MavoMultiplayerMaster* Room = nullptr;
+  FeedableRoom* Room = nullptr;
   MavoMasterClient* Host = nullptr;
   MavoAIWrapper* AI = nullptr;
   MavoSlaveClient* Client = nullptr;
@@ -233,7 +243,7 @@ public:
   Device& AddDevice(const std::string& id);
   // The first device creates the room, the others join it; the host adds computer players for the seats
   // left. Waits until every device shows the running game.
-  void StartGame(int targetPlayers, int turnTimeIndex = 1);
+  void StartGame(int targetPlayers, int turnTimeIndex = 1, int roundLimit = 0);
   void Step(double seconds = 0.02);
   bool RunUntil(const std::function<bool()>& done, double maxSeconds, double step = 0.02);
   bool AllShow(BaseGameData::GameState state) const;

@@ -200,6 +200,47 @@ TEST(SessionFlowTest, FeesAndRewardsAreCountedOnceAcrossAHostHandOver) {
   }
 }
 
+TEST(SessionFlowTest, AHostHandedTheRoleAtTheEndOfARoundStartsTheNextRoundAtOnce) {
+  World world;
+  Device& oldHost = world.AddDevice("PL_old");
+  Device& next = world.AddDevice("PL_next");
+  world.StartGame(2, 1, 2);
+  auto rounds = [](const Device& device) { return device.Shown()->ClientByIndex(0)->ScoreSheet.size(); };
+  ASSERT_TRUE(world.RunUntil([&] { return world.AllShow(GameState::EndOfRound); }, 900)) << "the first round never ended";
+  world.Step();
+
+  // The host hands its role over (as on losing focus) while the table waits between rounds.
+  oldHost.Use();
+  platform::realtime::RealtimeClient& service = *oldHost.Room->RealtimeClient();
+  const platform::realtime::Player* target = nullptr;
+  for (const auto* member : service.CurrentRoom()->Players())
+    if (member && member->UserId() == next.Id) target = member;
+  ASSERT_NE(target, nullptr);
+  service.SetMasterClient(*target);
+  const double handedOver = next.Runner.GetEngine().GetClock().Time();
+  ASSERT_TRUE(world.RunUntil([&] { return next.Room->IsMasterClient(); }, 2));
+
+  // The new host does not wait out the pause: the next round is dealt at once, on both tables.
+  ASSERT_TRUE(world.RunUntil([&] { return world.AllShow(GameState::Ongoing); }, 2));
+  EXPECT_LT(next.Runner.GetEngine().GetClock().Time() - handedOver, 1.0);
+  EXPECT_EQ(rounds(oldHost), 1u);
+  EXPECT_EQ(rounds(next), 1u);
+  oldHost.Use();
+  EXPECT_TRUE(oldHost.Host->TimersStopped());
+  EXPECT_FALSE(oldHost.Host->IsInvoking("TurnTimeout"));
+
+  ASSERT_TRUE(world.RunUntil([&] { return world.AllShow(GameState::Ended); }, 900)) << "the second round never ended";
+  world.Step();
+  for (Device* device : {&oldHost, &next}) {
+    device->Use();
+    EXPECT_EQ(rounds(*device), 2u) << device->Id;
+    EXPECT_EQ(device->Database.Fees, std::vector<int>{Fee(*device)}) << device->Id;
+    ASSERT_EQ(device->Database.Rewards.size(), 1u) << device->Id;
+    EXPECT_EQ(std::get<2>(device->Database.Rewards.front()), device->Me()->EndOfGameCoins) << device->Id;
+    EXPECT_TRUE(device->Leaves.empty()) << device->Id;
+  }
+}
+
 TEST(SessionFlowTest, RoomStatesThatCannotBeReadAreDroppedWithoutForgettingTheGame) {
   World world;
   Device& host = world.AddDevice("PL_host");

@@ -12,6 +12,7 @@ using GameState = BaseGameData::GameState;
 struct TableCase {
   int humans;
   int seats;
+  int pot;  // the winners' coins: the stake of 100 per seat, less the 10 % commission
 };
 
 class WholeGameTest : public ::testing::TestWithParam<TableCase> {};
@@ -26,15 +27,22 @@ TEST_P(WholeGameTest, EveryClientPaysOnceIsPaidOnceAndSeesTheEnd) {
   ASSERT_TRUE(world.RunUntil([&] { return world.AllShow(GameState::Ended); }, 900)) << "the game never ended";
   world.Step();
 
-  const int entryFee = world.Devices.front()->Settings->GetGameValue(0);
+  const int entryFee = 100;
+  // Every device scored the same final state: the pot goes to the players ranked first, in equal shares.
+  const MavoGameData& final = *world.Devices.front()->Shown();
   int winners = 0;
+  for (const auto& client : final.Clients) winners += client->EndOfGameRank == 0 ? 1 : 0;
+  ASSERT_GE(winners, 1);
+  for (const auto& client : final.Clients)
+    EXPECT_EQ(client->EndOfGameCoins, client->EndOfGameRank == 0 ? table.pot / winners : 0) << client->IDKey();
   for (auto& device : world.Devices) {
     SCOPED_TRACE(device->Id);
     device->Use();
     EXPECT_GT(device->MovesMade, 0);
     EXPECT_EQ(device->Database.Fees, std::vector<int>{entryFee});
     ASSERT_EQ(device->Database.Rewards.size(), 1u);
-    if (std::get<2>(device->Database.Rewards.front()) > 0) ++winners;
+    EXPECT_EQ(std::get<2>(device->Database.Rewards.front()), device->Me()->EndOfGameCoins);
+    EXPECT_EQ(device->Database.Record.GoldCoins, 5000 - entryFee + device->Me()->EndOfGameCoins);
     EXPECT_EQ(device->Database.PlayedGames, 1);
     EXPECT_EQ(device->RateUs.Value, 9);
     EXPECT_EQ(device->Storage->GetSetting<std::string>("LastRewardedRoomName", std::string()), World::kRoomName);
@@ -45,7 +53,6 @@ TEST_P(WholeGameTest, EveryClientPaysOnceIsPaidOnceAndSeesTheEnd) {
     // The table never went back to a state that had not counted the player's own moves.
     EXPECT_TRUE(std::is_sorted(device->View2D.ArrangedMyMoves.begin(), device->View2D.ArrangedMyMoves.end()));
   }
-  EXPECT_LE(winners, 1);
 
   // The final state handled again (a repeated publication, a re-entry without a previous state) pays nothing.
   for (auto& device : world.Devices) {
@@ -60,7 +67,8 @@ TEST_P(WholeGameTest, EveryClientPaysOnceIsPaidOnceAndSeesTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WholeGameTest,
-                         ::testing::Values(TableCase{2, 2}, TableCase{2, 4}, TableCase{3, 4}, TableCase{4, 4}),
+                         ::testing::Values(TableCase{2, 2, 180}, TableCase{2, 4, 360}, TableCase{3, 4, 360},
+                                           TableCase{4, 4, 360}),
                          [](const auto& info) {
                            return std::to_string(info.param.humans) + "HumansAt" + std::to_string(info.param.seats);
                          });

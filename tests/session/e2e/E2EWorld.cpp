@@ -94,6 +94,7 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
     Storage->BaseGameSettingsRef = Settings;
     Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
     Names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+    FillDefaultNonHumanPlayerInfo(*Names);
     Connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
     Room = &object.AddComponent<MavoMultiplayerMaster>();
     Host = &object.AddComponent<MavoMasterClient>();
@@ -104,7 +105,6 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
   Storage->Init();
   Use();
 
-  Rules.RoomClockRef = Room;
   Rules.GameRulesProxyRef = &world.Registries.Rules;
   Rules.RandomSourceRef = Random.get();
   auto client = world.MakeClient();
@@ -181,7 +181,7 @@ void Station::Step(double seconds) {
   if (Frozen) return;
   Use();
   PlayIfMyTurn();
-  Runner.Step(seconds);
+  Runner.Step(HoldTime ? 0.0 : seconds);
   RunFlow();
   if (GameEnded() && !FinalState) FinalState = Client->GameData();
 }
@@ -247,7 +247,6 @@ void Station::RunFlow() {
 World::World(ServiceKind kind, std::uint64_t seed, platform::realtime::LoopbackSettings loopback)
     : Kind(kind), Seed(seed), DataDir(true) {
   platform::Log::SetStderrEnabled(false);
-  MavoGameDataComparer::RegisterWith(Registries.Factory);
   if (kind == ServiceKind::Loopback) {
     Loopback = std::make_unique<platform::realtime::LoopbackServer>(loopback);
   } else {
@@ -344,6 +343,16 @@ bool World::RunUntil(const std::function<bool()>& done, double maxSeconds, doubl
   return done();
 }
 
+bool World::Gather(Station& station, int seats, double maxSeconds) {
+  for (Station* other : Live()) other->HoldTime = other != &station;
+  station.PlayNow(seats);
+  const bool seated = RunUntil(
+      [&] { return station.Room->GetRoomConnectionState() == InfrMultiplayer::BaseMultiplayerMaster::RoomConnectionState::InRoom; },
+      maxSeconds);
+  for (Station* other : Live()) other->HoldTime = false;
+  return seated;
+}
+
 ::testing::AssertionResult SameFinishedGame(const std::vector<Station*>& stations) {
   std::string reference;
   for (Station* station : stations) {
@@ -351,7 +360,7 @@ bool World::RunUntil(const std::function<bool()>& done, double maxSeconds, doubl
     const auto& game = *station->FinalState;
     if (!game.ClientsByIDs.contains(station->Id)) return ::testing::AssertionFailure() << station->Id << " is not in its final state";
     std::ostringstream scores;
-    for (const auto& [seat, client] : game.ClientsBySeats) scores << seat << ":" << client->ID << " ";
+    for (const auto& [seat, client] : game.ClientsBySeats) scores << seat << ":" << client->IDKey() << " ";
     scores << "turn " << game.CurrentTurnNum;
     if (reference.empty()) reference = scores.str();
     if (scores.str() != reference)

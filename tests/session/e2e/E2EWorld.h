@@ -208,6 +208,8 @@ public:
 
   bool AutoPlay = true;
   bool Frozen = false;
+  // The station's game clock stands still (its frames still run: messages are handled, nothing times out).
+  bool HoldTime = false;
   double ThinkSec = 0.2;
   int MovesMade = 0;
   int Leaves = 0;
@@ -240,6 +242,11 @@ public:
   void RunFor(double seconds, double step = 0.05);
   // Steps until done() holds; false after maxSeconds of game time.
   bool RunUntil(const std::function<bool()>& done, double maxSeconds, double step = 0.05);
+
+  // Station id starts play now and steps until it sits at a table. Meanwhile the clocks of the stations
+  // already seated stand still: however long the join takes in real time, the host cannot give the seat to
+  // a computer player first. False when the station found no table.
+  bool Gather(Station& station, int seats, double maxSeconds = 60);
 
   std::unique_ptr<platform::realtime::RealtimeClient> MakeClient();
   std::vector<Station*> Live() const;

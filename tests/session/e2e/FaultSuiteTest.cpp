@@ -15,8 +15,7 @@ bool InRoom(Station& s) { return s.Room->GetRoomConnectionState() == State::InRo
 void StartGame(World& world, int humans, int seats) {
   for (int i = 0; i < humans; ++i) {
     Station& station = world.AddStation("PL_p" + std::to_string(i));
-    station.PlayNow(seats);
-    ASSERT_TRUE(world.RunUntil([&] { return InRoom(station); }, 60)) << station.Id;
+    ASSERT_TRUE(world.Gather(station, seats)) << station.Id;
   }
   ASSERT_TRUE(world.RunUntil(
       [&] {
@@ -113,7 +112,7 @@ TEST(E2ELoopbackFaults, HostTimesOutWhileAnotherHumanIsOnTurn) {
       [&] {
         const MavoGameData* game = host->Shown();
         const BaseGameClient* current = game ? game->CurrentSeatClient() : nullptr;
-        return current && current->ID != host->Id && current->ID.rfind("PL_", 0) == 0;
+        return current && current->IDKey() != host->Id && current->IDKey().rfind("PL_", 0) == 0;
       },
       300));
   host->Frozen = true;

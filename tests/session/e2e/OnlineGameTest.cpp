@@ -25,11 +25,7 @@ class E2EOnlineGame : public ::testing::TestWithParam<Table> {};
 void Gather(World& world, int humans, int seats) {
   for (int i = 0; i < humans; ++i) {
     Station& station = world.AddStation("PL_p" + std::to_string(i));
-    station.PlayNow(seats);
-    ASSERT_TRUE(world.RunUntil([&] { return station.Room->GetRoomConnectionState() ==
-                                            InfrMultiplayer::BaseMultiplayerMaster::RoomConnectionState::InRoom; },
-                               60))
-        << station.Id << " found no table";
+    ASSERT_TRUE(world.Gather(station, seats)) << station.Id << " found no table";
   }
 }
 
@@ -54,7 +50,7 @@ TEST_P(E2EOnlineGame, PlaysAWholeGameToTheEnd) {
   const BaseGameData& end = *stations[0]->FinalState;
   int computers = 0;
   for (const auto& client : end.Clients)
-    if (client->ID.rfind("AI_", 0) == 0) ++computers;
+    if (client->IDKey().rfind("AI_", 0) == 0) ++computers;
   EXPECT_EQ(computers, table.seats - table.humans);
   EXPECT_EQ(static_cast<int>(end.Clients.size()), table.seats);
   for (Station* s : stations) {

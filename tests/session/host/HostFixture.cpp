@@ -38,7 +38,7 @@ void Peer::Send(const std::string& method, rt::RpcArgs args) const {
   client->Rpc(std::string(InfrMultiplayer::BaseMultiplayerMaster::RPC_CHANNEL), method, rt::RpcTarget::MasterClient, args);
 }
 
-HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
+HostFixture::HostFixture(bool withTutorial) : _tweener(std::make_unique<TestTweener>()) {
   platform::Log::SetStderrEnabled(false);
   platform::SetPreferenceStore(store);
   platform::Scene& scene = runner.GetScene();
@@ -53,17 +53,20 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   settings->Init();
   storage->Init();
   names = &object.AddComponent<NonHumanPlayerInfoGenerator>();
+  FillDefaultNonHumanPlayerInfo(*names);
   connectivity = &object.AddComponent<InfrMultiplayer::ConnectivityMaster>();
   room = &object.AddComponent<TestMultiplayerMaster>();
   host = &object.AddComponent<TestMasterClient>();
   ai = &object.AddComponent<MavoAIWrapper>();
+  if (withTutorial) {
+    tutorial = &object.AddComponent<MavoTutorialMaster>();
+    tutorial->BaseLocalStorageRef = storage;
+    tutorial->MavoTutorialMainViewRef = &overlay;
+    host->MavoTutorialMasterRef = tutorial;
+    host->TutorialMasterRef = tutorial;
+    ai->MavoTutorialMasterRef = tutorial;
+  }
 
-  rules.Settings.AvailableSeats = settings->AvailableSeats;
-  rules.Settings.TurnsToKickInactivePlayer = settings->TurnsToKickInactivePlayer;
-  rules.Settings.TimeBetweenRounds = settings->TimeBetweenRounds;
-  rules.Settings.GameTimesLowToHigh = settings->GameTimesLowToHigh;
-  rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(settings->RoundStructure);
-  rules.RoomClockRef = room;
   rules.RandomSourceRef = random.get();
   rules.GameRulesProxyRef = &registries.Rules;
 
@@ -89,6 +92,7 @@ HostFixture::HostFixture() : _tweener(std::make_unique<TestTweener>()) {
   host->RandomSourceRef = random.get();
 
   room->Init();
+  if (tutorial) tutorial->Init();
   ai->Init();
   host->Init();
 }
@@ -214,7 +218,7 @@ MavoMovesData LegalMoveFor(const MavoGameData& gameData, int seat) {
   }
   const BaseGameClient* client = gameData.ClientBySeat(seat);
   if (client) {
-    auto hand = gameData.CardsByPlayerID.find(client->ID);
+    auto hand = gameData.CardsByPlayerID.find(client->IDKey());
     if (hand != gameData.CardsByPlayerID.end()) {
       for (const Card* card : hand->second) {
         MavoMovesData place;
@@ -228,6 +232,22 @@ MavoMovesData LegalMoveFor(const MavoGameData& gameData, int seat) {
   }
   move.TypeOfMove = gameData.MustPlayCard ? BaseMovesData::MoveType::ConfirmMove : BaseMovesData::MoveType::PassMove;
   return move;
+}
+
+void PlayHostTurnsByComputer(HostFixture& f, std::int64_t& lastTurn) {
+  MavoGameData& game = f.Game();
+  const BaseGameClient* current = game.CurrentSeatClient();
+  if (game.State != BaseGameData::GameState::Ongoing || game.CurrentTurnNum < 0 || !current ||
+      current->ID != kHostID || current->ActivityState != BaseGameClient::ClientState::ActiveHuman)
+    return;
+  // Turn numbers start again every round: the rounds played tell the turns apart.
+  const std::int64_t turn = static_cast<std::int64_t>(game.ClientByIndex(0)->ScoreSheet.size()) * 1'000'000 + game.CurrentTurnNum;
+  if (turn == lastTurn) return;
+  lastTurn = turn;
+  MavoMovesData request;
+  request.TypeOfMove = BaseMovesData::MoveType::AI;
+  request.MoveMakingSeat = game.CurrentSeat;
+  f.room->TransmitMoveToMaster(request);
 }
 
 }  // namespace host_test

@@ -20,7 +20,9 @@
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoMovesData.h"
 #include "game/MavoPreGameData.h"
+#include "game/tutorial/IMavoTutorialMainView.h"
 #include "game/tutorial/MavoAIWrapper.h"
+#include "game/tutorial/MavoTutorialMaster.h"
 #include "platform/crypto/RandomSource.h"
 #include "platform/base/Log.h"
 #include "platform/engine/GameObject.h"
@@ -87,9 +89,19 @@ public:
   }
 };
 
+// The tutorial overlay: records the steps shown; tests press its buttons.
+class RecordingTutorialOverlay : public IMavoTutorialMainView {
+public:
+  void Init() override {}
+  void ShowTutorialStep(MavoTutorialMain::StepTypes step) override { Shown.push_back(static_cast<int>(step)); }
+  std::vector<int> Shown;
+};
+
 class HostFixture : public ::testing::Test {
 public:
-  HostFixture();
+  // withTutorial: the scene also holds the tutorial master, wired to the host and the computer player
+  // as the start-up does.
+  explicit HostFixture(bool withTutorial = false);
   ~HostFixture() override;
 
   // Creates the room (or the offline single-player room) and waits until the host holds its state.
@@ -125,6 +137,8 @@ public:
   TestMasterClient* host = nullptr;
   MavoAIWrapper* ai = nullptr;
   NonHumanPlayerInfoGenerator* names = nullptr;
+  RecordingTutorialOverlay overlay;
+  MavoTutorialMaster* tutorial = nullptr;
   std::deque<Peer> peers;
 
 private:
@@ -133,5 +147,9 @@ private:
 
 // The host's move for seat in the current state: the first card the rules accept, else taking cards.
 MavoMovesData LegalMoveFor(const MavoGameData& gameData, int seat);
+
+// Call every frame: the host's own turns are played by the computer, through an AI-kind request from this
+// device (once per turn; lastTurn remembers the turn asked for).
+void PlayHostTurnsByComputer(HostFixture& f, std::int64_t& lastTurn);
 
 }  // namespace host_test

@@ -11,24 +11,9 @@ using ClientState = BaseGameClient::ClientState;
 
 class HostGame : public HostFixture, public ::testing::WithParamInterface<int> {};
 
-// The host's own turns are played by the computer through an AI-kind request from this device.
-void PlayHostTurns(HostFixture& f, int& lastTurn) {
-  MavoGameData& game = f.Game();
-  const BaseGameClient* current = game.CurrentSeatClient();
-  if (game.State != GameState::Ongoing || game.CurrentTurnNum < 0 || game.CurrentTurnNum == lastTurn || !current ||
-      current->ID != kHostID || current->ActivityState != ClientState::ActiveHuman)
-    return;
-  lastTurn = game.CurrentTurnNum;
-  MavoMovesData request;
-  request.TypeOfMove = BaseMovesData::MoveType::AI;
-  request.MoveMakingSeat = game.CurrentSeat;
-  f.room->TransmitMoveToMaster(request);
-}
-
 TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   const int seats = GetParam();
   settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
-  rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
   OpenRoom({.targetPlayers = seats, .turnTimeIndex = 2, .seed = static_cast<std::uint64_t>(100 + seats)});
   ASSERT_EQ(Game().State, GameState::WaitingForPlayer);
   ASSERT_EQ(Game().Clients.size(), 1u);
@@ -45,8 +30,10 @@ TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   // The full room starts 1.5 s later, with every seat dealt.
   ASSERT_TRUE(RunUntil([&] { return Game().State == GameState::Ongoing; }, 3));
   EXPECT_NEAR(Now() - previous, 1.5, 0.05);
+  // The deal phase ends DealTime later on the room's clock.
+  EXPECT_NEAR(Game().EndOfCurrentTurnServerTimeSec, room->GetServerTimeSec(false) + settings->DealTime, 0.05);
   for (const auto& client : Game().Clients) {
-    EXPECT_EQ(Game().CardsByPlayerID[client->ID].size(), 8u) << client->ID;
+    EXPECT_EQ(Game().CardsByPlayerID[client->IDKey()].size(), 8u) << client->IDKey();
     if (client->ID != kHostID) {
       EXPECT_EQ(client->ActivityState, ClientState::ActiveAI);
     }
@@ -55,10 +42,10 @@ TEST_P(HostGame, ComputerPlayersFillThePublicRoomAndTheGameIsPlayedToTheEnd) {
   for (const auto& client : Game().Clients) seatsTaken.insert(client->Seat);
   EXPECT_EQ(seatsTaken.size(), static_cast<std::size_t>(seats));
 
-  int lastHostTurn = -1;
+  std::int64_t lastHostTurn = -1;
   const bool ended = RunUntil(
       [&] {
-        PlayHostTurns(*this, lastHostTurn);
+        PlayHostTurnsByComputer(*this, lastHostTurn);
         return Game().State == GameState::Ended;
       },
       4000);
@@ -93,6 +80,16 @@ TEST_F(HostFixture, AHumanArrivingRestartsTheWaitForAComputerPlayer) {
   const double joined = Now();
   ASSERT_TRUE(RunUntil([&] { return Game().Clients.size() == 3u; }, 10));
   EXPECT_GE(Now() - joined, settings->AIAdditionTime - 1 - 0.05);
+
+  // The computer player has no platform: the room carries none, and every device reads its own.
+  RunFor(0.2);
+  const auto properties = RoomProperties();
+  EXPECT_EQ(properties.at("c.[1]p"), "Android");  // the human's own
+  EXPECT_EQ(properties.count("c.[2]p"), 0u);
+  EXPECT_EQ(properties.at("c.[2]i").rfind("AI_", 0), 0u);
+  MavoGameData seen;
+  ASSERT_TRUE(seen.Deserialize(InfrMultiplayer::BaseMultiplayerMaster::CPDictToTable(properties)));
+  EXPECT_EQ(seen.ClientByIndex(2)->Platform, std::string(BaseGameClient::DEVICE_PLATFORM_NAME));
 }
 
 TEST_F(HostFixture, SinglePlayerGameGetsItsComputerPlayersAtOnceAndStartsOnRequest) {

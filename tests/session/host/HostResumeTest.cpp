@@ -33,7 +33,6 @@ protected:
   // The room holds a timed online game whose current turn began 3.5 turn lengths ago.
   void BecomeHostLate(int turnLengthSec) {
     settings->GameTimesLowToHigh[1] = turnLengthSec;
-    rules.Settings.GameTimesLowToHigh[1] = turnLengthSec;
     storage->SetSavedGameData(std::shared_ptr<BaseGameData>(DealtGame(PlayersType::Multiplayer, 2, 1)));
     room->RoomStateOverride = [this] {
       std::unique_ptr<MavoGameData> game = DealtGame(PlayersType::Multiplayer, 2, 1);

@@ -32,7 +32,7 @@ TEST_F(HostTimeout, IdleTurnsEndByTheTimeoutMoveAndIdlePlayersBecomeComputerPlay
 
   for (int turn = 0; turn < 2 * settings->TurnsToKickInactivePlayer; ++turn) {
     const double started = Now();
-    const std::string mover = Game().CurrentSeatClient()->ID;
+    const std::string mover = Game().CurrentSeatClient()->IDKey();
     const std::size_t handBefore = Game().CardsByPlayerID[mover].size();
     ASSERT_EQ(Game().ClientByID(mover)->ActivityState, ClientState::ActiveHuman) << "turn " << turn;
     ASSERT_TRUE(WaitForTurn(turn + 1, 20)) << "turn " << turn;
@@ -41,7 +41,7 @@ TEST_F(HostTimeout, IdleTurnsEndByTheTimeoutMoveAndIdlePlayersBecomeComputerPlay
     EXPECT_GT(Game().CardsByPlayerID[mover].size(), handBefore) << "turn " << turn;
   }
   // Each player began TurnsToKickInactivePlayer turns without a move: both are computer players now.
-  for (const auto& client : Game().Clients) EXPECT_EQ(client->ActivityState, ClientState::ActiveAI) << client->ID;
+  for (const auto& client : Game().Clients) EXPECT_EQ(client->ActivityState, ClientState::ActiveAI) << client->IDKey();
 }
 
 TEST_F(HostTimeout, UntimedTurnsHaveNoTimer) {

@@ -116,7 +116,7 @@ Device::Device(World& world, std::string id, int index, std::shared_ptr<platform
   Room->EBackToFocusTournametEndOfRound.Subscribe([record] { record("EBackToFocusTournametEndOfRound"); });
   Room->EFocusDisconnection.Subscribe([record] { record("EFocusDisconnection"); });
   Room->EAbortConnection.Subscribe([record](bool, bool, bool) { record("EAbortConnection"); });
-  Room->EPlayerConnected.Subscribe([record](std::shared_ptr<BaseGameClient> client) { record("EPlayerConnected " + client->ID); });
+  Room->EPlayerConnected.Subscribe([record](std::shared_ptr<BaseGameClient> client) { record("EPlayerConnected " + client->IDKey()); });
   Room->EMoveMode.Subscribe([record](std::shared_ptr<BaseMovesData> move, const std::string& sender) {
     record("EMoveMode seat " + std::to_string(move->MoveMakingSeat) + " from " + sender);
   });
