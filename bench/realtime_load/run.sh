@@ -27,7 +27,7 @@ start() {
 }
 
 realtime() {  # threads
-  start "realtime$1" "$server" --port 0 --threads "$1" --db :memory: --hash minimum --rate 100000 --burst 100000 \
+  start "realtime$1" "$server" --port 0 --threads "$1" --db :memory: --rate 100000 --burst 100000 \
     --max-outgoing 100000
 }
 

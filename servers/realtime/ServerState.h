@@ -8,12 +8,14 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "ClaimLimiter.h"
 #include "RealtimeServer.h"
 
 namespace servers::realtime {
@@ -23,6 +25,14 @@ using tcp = net::ip::tcp;
 using CoreStrand = net::strand<net::io_context::executor_type>;
 
 class Connection;
+
+inline constexpr std::int64_t kNever = INT64_MAX;
+
+// The clock of connection deadlines: steady, unlike the epoch clock of the rooms, which tests move.
+inline std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct RealtimeServer::Impl {
   explicit Impl(ServerSettings s);
@@ -38,13 +48,17 @@ struct RealtimeServer::Impl {
   net::io_context ioc;
   CoreStrand coreStrand;
   std::unique_ptr<platform::realtime::CredentialStore> credentials;
+  std::unique_ptr<ClaimLimiter> claims;
   std::unique_ptr<net::thread_pool> authPool;
   std::unique_ptr<platform::realtime::RoomCore> core;  // touched only on coreStrand
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> tickTimer;
+  std::optional<net::steady_timer> sweepTimer;  // connection deadlines
+  std::uint64_t sweeps = 0;
   std::vector<std::thread> threads;
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> queuedBytes{0};  // every connection's backlog
   bool started = false;
 
   std::shared_ptr<const platform::realtime::ServerMessage> lastEncoded;

@@ -826,7 +826,10 @@ std::string Encode(const ServerMessage& m) {
 Decoded<ClientMessage> DecodeClientMessage(std::string_view text, std::size_t maxBytes) {
   Decoded<ClientMessage> result;
   ClientFields f;
-  if (!ParseObject(text, maxBytes, Limits::MaxRequestValues, f, result, ReadClientFields)) return result;
+  if (!ParseObject(text, maxBytes, Limits::MaxRequestValues, f, result, ReadClientFields)) {
+    if (text.size() <= maxBytes) result.seq = PeekSeq(text);
+    return result;
+  }
   Checker in;
   ClientMessage m;
   m.seq = in.Integer("seq", f.seq, 0, Limits::MaxSeq);
@@ -984,6 +987,23 @@ Decoded<ServerMessage> DecodeServerMessage(std::string_view text, std::size_t ma
   if (!in.Ok()) return result.error = std::string(entry->name) + ": " + in.Error(), result;
   result.message = std::move(m);
   return result;
+}
+
+std::int64_t PeekSeq(std::string_view text) {
+  constexpr std::string_view kMember = "\"seq\":";
+  for (std::size_t at = text.find(kMember); at != std::string_view::npos; at = text.find(kMember, at + 1)) {
+    // A member name follows '{' or ','; inside a string the quote would be escaped.
+    std::size_t before = at;
+    while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\n' || text[before - 1] == '\t' || text[before - 1] == '\r')) --before;
+    if (before == 0 || (text[before - 1] != '{' && text[before - 1] != ',')) continue;
+    std::size_t digit = at + kMember.size();
+    while (digit < text.size() && text[digit] == ' ') ++digit;
+    std::int64_t seq = 0;
+    std::size_t end = digit;
+    for (; end < text.size() && end - digit < 17 && text[end] >= '0' && text[end] <= '9'; ++end) seq = seq * 10 + (text[end] - '0');
+    if (end > digit && seq <= Limits::MaxSeq) return seq;
+  }
+  return 0;
 }
 
 }  // namespace platform::realtime

@@ -174,4 +174,9 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text,
 Decoded<ServerMessage> DecodeServerMessage(std::string_view text,
                                            std::size_t maxBytes = Limits::DefaultMaxMessageBytes);
 
+// The request number of a text that will not be decoded (a request dropped by a rate limit), so
+// that its refusal can still answer it: the first "seq" member found by a scan of the text, 0 when
+// there is none. Nothing else is checked; a hostile text can only misname its own refusal.
+std::int64_t PeekSeq(std::string_view text);
+
 }  // namespace platform::realtime

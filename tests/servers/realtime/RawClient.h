@@ -20,6 +20,8 @@ public:
     boost::beast::error_code ec;
     boost::beast::get_lowest_layer(_ws).connect(
         net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    // Without it a large frame's last segment waits for the server's delayed acknowledgement.
+    if (!ec) boost::beast::get_lowest_layer(_ws).socket().set_option(net::ip::tcp::no_delay(true), ec);
     if (!ec) _ws.handshake("127.0.0.1", "/", ec);
     _ok = !ec;
     _ws.text(true);
