@@ -16,6 +16,13 @@ constexpr std::size_t kMaxHeld = 64;    // requests accepted while the credentia
 constexpr auto kHttpTimeout = std::chrono::seconds(10);
 }  // namespace
 
+template <typename Fn> void Connection::ToCore(Fn&& fn) {
+  // With one thread there is no strand to keep order: the core runs at once. It only queues
+  // writes in return, so this never comes back into the connection's own handler.
+  if (_server.OneThread()) return fn();
+  net::post(_server.coreStrand, std::forward<Fn>(fn));
+}
+
 Connection::Connection(tcp::socket&& socket, RealtimeServer::Impl& server)
     : _server(server), _executor(socket.get_executor()), _stream(std::move(socket)) {
   beast::error_code ec;
@@ -51,11 +58,14 @@ void Connection::OnRequest(beast::error_code ec) {
     // The WebSocket has its own time-outs from here on.
     _stream.expires_never();
     _ws.emplace(std::move(_stream));
+    // Silence is watched by the server's sweep (Check), not by a timer per connection that every
+    // read would re-arm; the stream keeps its limits for the handshake and the close.
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = std::chrono::seconds(10);
-    timeouts.idle_timeout = std::chrono::milliseconds(_server.settings.idleTimeoutMs);
-    timeouts.keep_alive_pings = true;  // a silent but live peer answers these
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
     _ws->set_option(timeouts);
+    _ws->control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
     _ws->read_message_max(_server.settings.maxMessageBytes);
     _ws->text(true);
     _ws->set_option(websocket::stream_base::decorator(
@@ -87,6 +97,8 @@ void Connection::Respond(http::status status, std::string body) {
 
 void Connection::OnAccept(beast::error_code ec) {
   if (ec) return Fail(ec, "websocket accept");
+  Heard();
+  _open = true;
   _phase = Phase::AwaitHello;
   _buffer.clear();
   DoRead();
@@ -99,7 +111,7 @@ void Connection::DoRead() {
 
 void Connection::OnRead(beast::error_code ec) {
   if (ec) return Fail(ec, "read");
-  _lastHeardMs = _server.NowMs();
+  Heard();
   if (_phase == Phase::Closing || _phase == Phase::Gone) {
     _buffer.consume(_buffer.size());
     return DoRead();
@@ -165,11 +177,44 @@ void Connection::HandleHello(Decoded<ClientMessage> decoded) {
   });
 }
 
+void Connection::Heard() {
+  _lastHeardMs.store(_server.NowMs(), std::memory_order_relaxed);
+  _heardSteadyMs.store(SteadyMs(), std::memory_order_relaxed);
+}
+
 void Connection::Check(std::int64_t steadyNowMs) {
   std::int64_t deadline = _helloDeadlineMs.load(std::memory_order_relaxed);
-  if (steadyNowMs < deadline || !_helloDeadlineMs.compare_exchange_strong(deadline, kNever)) return;
+  if (steadyNowMs >= deadline && _helloDeadlineMs.compare_exchange_strong(deadline, kNever)) {
+    auto self = shared_from_this();
+    net::post(_executor, [self] { self->OnHelloTimeout(); });
+  }
+  if (!_open.load(std::memory_order_relaxed)) return;
+  std::int64_t heard = _heardSteadyMs.load(std::memory_order_relaxed);
+  std::int64_t silence = steadyNowMs - heard;
+  if (silence >= _server.settings.idleTimeoutMs) {
+    if (_open.exchange(false)) {
+      auto self = shared_from_this();
+      net::post(_executor, [self] { self->OnIdleTimeout(); });
+    }
+  } else if (silence >= _server.settings.idleTimeoutMs / 2 && _pingedAfter.exchange(heard) != heard) {
+    // Half the time gone: a live peer that has nothing to say answers a ping.
+    auto self = shared_from_this();
+    net::post(_executor, [self] { self->SendKeepAlive(); });
+  }
+}
+
+void Connection::SendKeepAlive() {
+  if (!_ws || _pinging || _phase == Phase::Http || _phase == Phase::Closing || _phase == Phase::Gone) return;
+  _pinging = true;
   auto self = shared_from_this();
-  net::post(_executor, [self] { self->OnHelloTimeout(); });
+  _ws->async_ping({}, [self](beast::error_code) { self->_pinging = false; });
+}
+
+void Connection::OnIdleTimeout() {
+  if (_phase == Phase::Gone) return;
+  Log::Info("realtime: ", _peer, _userId.empty() ? "" : " (" + _userId + ")", " timed out");
+  beast::error_code ignored;
+  beast::get_lowest_layer(*_ws).socket().close(ignored);
 }
 
 void Connection::OnHelloTimeout() {
@@ -199,7 +244,7 @@ void Connection::HandleMessage(ClientMessage message) {
       return;
     case Phase::Ready: {
       auto self = shared_from_this();
-      net::post(_server.coreStrand, [self, message = std::move(message)] {
+      ToCore([self, message = std::move(message)] {
         if (self->_id) self->_server.core->Handle(self->_id, message);
       });
       return;
@@ -224,7 +269,7 @@ void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
   std::vector<ClientMessage> held = std::move(_held);
   auto self = shared_from_this();
   // The hello and the requests held meanwhile go to the core in the order they came.
-  net::post(_server.coreStrand, [self, hello = std::move(hello), held = std::move(held)] {
+  ToCore([self, hello = std::move(hello), held = std::move(held)] {
     if (self->_server.stopping) return;
     self->_id = self->_server.core->Add(self, hello);
     for (const ClientMessage& request : held) self->_server.core->Handle(self->_id, request);
@@ -235,6 +280,7 @@ void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
 
 void Connection::Deliver(const std::shared_ptr<const ServerMessage>& message) {
   auto text = _server.EncodeShared(message);
+  if (_server.OneThread()) return Enqueue(std::move(text));
   auto self = shared_from_this();
   net::post(_executor, [self, text = std::move(text)] { self->Enqueue(text); });
 }
@@ -341,7 +387,6 @@ void Connection::Fail(beast::error_code ec, const char* what) {
   bool normal = ec == net::error::operation_aborted || ec == websocket::error::closed || ec == net::error::eof ||
                 ec == beast::error::timeout || ec == net::error::connection_reset || ec == http::error::end_of_stream;
   if (!normal) Log::Info("realtime: ", _peer, " ", what, ": ", ec.message());
-  if (ec == beast::error::timeout && _phase == Phase::Ready) Log::Info("realtime: ", _peer, " (", _userId, ") timed out");
   Gone();
 }
 
@@ -350,7 +395,7 @@ void Connection::Gone() {
   _phase = Phase::Gone;
   ClearQueue();
   auto self = shared_from_this();
-  net::post(_server.coreStrand, [self] {
+  ToCore([self] {
     if (self->_id) self->_server.core->Remove(self->_id);
     self->_id = 0;
     self->_server.Unregister(self.get());

@@ -48,6 +48,11 @@ private:
   void HandleMessage(platform::realtime::ClientMessage message);
   void OnVerified(platform::realtime::CredentialVerdict verdict, platform::realtime::ClientMessage hello);
   void OnHelloTimeout();
+  void OnIdleTimeout();
+  void SendKeepAlive();
+  void Heard();  // the peer sent something, a control frame included
+  // Hands work to the room core, in this connection's order.
+  template <typename Fn> void ToCore(Fn&& fn);
   bool TakeTokens(double cost);
 
   void Enqueue(std::shared_ptr<const std::string> text);
@@ -88,6 +93,10 @@ private:
   int _strikes = 0;
   std::atomic<std::int64_t> _lastHeardMs{0};
   std::atomic<std::int64_t> _helloDeadlineMs;  // steady clock; never once hello came
+  std::atomic<std::int64_t> _heardSteadyMs{0};
+  std::atomic<std::int64_t> _pingedAfter{-1};  // the silence a keep-alive ping was sent for
+  std::atomic<bool> _open{false};  // the WebSocket is up and its silence watched
+  bool _pinging = false;
 };
 
 }  // namespace servers::realtime

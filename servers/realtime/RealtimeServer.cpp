@@ -17,7 +17,7 @@ using namespace platform::realtime;
 namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
-constexpr auto kSweepInterval = std::chrono::milliseconds(100);
+constexpr auto kSweepInterval = std::chrono::milliseconds(250);  // deadlines are this late at most
 constexpr std::uint64_t kPruneEvery = 100;  // sweeps between prunes of the claim budgets
 constexpr auto kGoodbyeTime = std::chrono::seconds(2);
 
@@ -37,7 +37,7 @@ template <typename Fn> auto OnCore(RealtimeServer::Impl& impl, Fn fn) {
 
 void Accept(RealtimeServer::Impl& impl) {
   // Each connection gets its own strand; the core has another.
-  impl.acceptor->async_accept(net::make_strand(impl.ioc), [&impl](beast::error_code ec, tcp::socket socket) {
+  impl.acceptor->async_accept(impl.NewStrand(), [&impl](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || impl.stopping) return;
     if (ec) {
       Log::Warning("realtime: accept: ", ec.message());
@@ -79,7 +79,8 @@ void ArmSweep(RealtimeServer::Impl& impl) {
 
 }  // namespace
 
-RealtimeServer::Impl::Impl(ServerSettings s) : settings(std::move(s)), coreStrand(net::make_strand(ioc)) {
+RealtimeServer::Impl::Impl(ServerSettings s) : settings(std::move(s)) {
+  coreStrand = NewStrand();
   if (!settings.clock) settings.clock = SystemNowMs;
 }
 
@@ -143,7 +144,7 @@ bool RealtimeServer::Start(std::string* error) {
 
   impl.authPool = std::make_unique<net::thread_pool>(std::max(1, impl.settings.authThreads));
   impl.tickTimer.emplace(impl.coreStrand);
-  impl.sweepTimer.emplace(net::make_strand(impl.ioc));
+  impl.sweepTimer.emplace(impl.NewStrand());
   Accept(impl);
   net::post(impl.coreStrand, [&impl] { ArmTick(impl); });
   net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl); });

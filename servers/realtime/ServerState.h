@@ -22,7 +22,6 @@ namespace servers::realtime {
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
-using CoreStrand = net::strand<net::io_context::executor_type>;
 
 class Connection;
 
@@ -37,6 +36,11 @@ inline std::int64_t SteadyMs() {
 struct RealtimeServer::Impl {
   explicit Impl(ServerSettings s);
 
+  // With one I/O thread nothing runs concurrently: connections and the core use the context
+  // itself, and a hand-over between them is a direct call. With more, each has its own strand.
+  bool OneThread() const { return settings.threads <= 1; }
+  net::any_io_executor NewStrand() { return OneThread() ? net::any_io_executor(ioc.get_executor()) : net::make_strand(ioc); }
+
   std::int64_t NowMs() const { return settings.clock(); }
   // Core strand only: one encoding per broadcast, shared by every recipient.
   std::shared_ptr<const std::string> EncodeShared(const std::shared_ptr<const platform::realtime::ServerMessage>& m);
@@ -46,7 +50,7 @@ struct RealtimeServer::Impl {
 
   ServerSettings settings;
   net::io_context ioc;
-  CoreStrand coreStrand;
+  net::any_io_executor coreStrand;
   std::unique_ptr<platform::realtime::CredentialStore> credentials;
   std::unique_ptr<ClaimLimiter> claims;
   std::unique_ptr<net::thread_pool> authPool;
