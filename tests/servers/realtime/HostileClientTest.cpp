@@ -79,6 +79,13 @@ protected:
   std::unique_ptr<ChildProcess> server;
   std::uint16_t port = 0;
 
+  // The attacks left the program sound: it stops cleanly (under the sanitizers, with nothing to report).
+  void TearDown() override {
+    if (!server) return;
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->output;
+  }
+
   void StartServer(std::vector<std::string> flags) {
     std::vector<std::string> argv = {MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir / "c.db").string()};
     argv.insert(argv.end(), flags.begin(), flags.end());
