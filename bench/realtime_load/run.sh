@@ -50,7 +50,7 @@ realtime_start() {  # threads
   start "realtime$1" "$server" --port "$(realtime_port)" --threads "$1" --db :memory: --rate 100000 --burst 100000 \
     --max-outgoing 100000 --claim-burst 1000000
 }
-processes() { echo $(( ($1 + 2499) / 2500 )); }
+processes() { echo $(( ($1 + 1249) / 1250 )); }  # generators get descheduled less with fewer clients each
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== round trips, 100 clients, one server thread each =="

@@ -497,6 +497,7 @@ RoomInfo RoomCore::Describe(const Room& room) {
   info.master = room.master;
   for (const Member& member : room.members) info.members.push_back(MemberInfo{member.actor, member.userId, member.properties});
   info.expiresAtMs = room.expiresAtMs;
+  info.storedBytes = room.bytes;
   return info;
 }
 

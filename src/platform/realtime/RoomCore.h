@@ -56,6 +56,7 @@ struct RoomInfo {
   int master = 0;
   std::vector<MemberInfo> members;
   std::optional<std::int64_t> expiresAtMs;  // set while the room is empty
+  std::size_t storedBytes = 0;  // what it counts against the storage limits
 };
 
 class RoomCore {

@@ -1,4 +1,6 @@
 // The conformance suite against the loopback server, and the loopback server's fault hooks.
+#include <random>
+
 #include "ConformanceSuite.h"
 #include "LoopbackEnv.h"
 
@@ -257,6 +259,64 @@ TEST_F(LoopbackLimits, AllRoomsTogetherAreBoundedAndALeavingRoomFreesItsShare) {
   env.WaitUntil([&] { return !env.InspectRoom("RO_a"); }, "RO_a gone");
   Write(c, {{"x", Bytes('c')}, {"y", Bytes('c')}});
   EXPECT_EQ(Keys("RO_c"), "xy");
+}
+
+// What a room counts against the storage limits, as the protocol document gives it.
+std::size_t DocumentedBytes(const RoomInfo& room) {
+  auto table = [](const PropertyTable& t) {
+    std::size_t bytes = 0;
+    for (const auto& [key, value] : t) bytes += 96 + key.size() + value.size();
+    return bytes;
+  };
+  std::size_t bytes = 512 + room.name.size() + table(room.properties);
+  for (const std::string& key : room.lobbyKeys) bytes += 32 + key.size();
+  for (const MemberInfo& member : room.members) bytes += 128 + member.userId.size() + table(member.properties);
+  return bytes;
+}
+
+TEST_F(LoopbackHooks, WhatARoomStoresIsCountedThroughEveryChangeAndGivenBackWhenItGoes) {
+  // Seeded churn: joins and leaves, room and player writes that grow, shrink and delete, a lost
+  // connection and master changes. After every step each room counts exactly what it holds;
+  // once every room is gone nothing is counted.
+  std::mt19937 random(7);
+  std::vector<TestClient*> clients;
+  for (int i = 0; i < 6; ++i) clients.push_back(&Connected("PL_c" + std::to_string(i)));
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 300; ++step) {
+    TestClient& c = *clients[static_cast<std::size_t>(pick(6))];
+    std::string key = "k" + std::to_string(pick(5));
+    std::optional<std::string> value;
+    if (pick(4)) value = std::string(static_cast<std::size_t>(pick(300)), 'v');
+    switch (c->State() == ClientState::Joined ? pick(4) : 4) {
+      case 0: c.room().SetProperties({{key, value}}); break;
+      case 1: c->LocalPlayer().SetProperties({{key, value}}); break;
+      case 2: c->LeaveRoom(); break;
+      case 3: c->SetMasterClient(c->LocalPlayer()); break;
+      default:
+        if (c->State() == ClientState::ConnectedToMatchmaking) {
+          c->LocalPlayer().SetProperties({{"p", std::string(static_cast<std::size_t>(pick(200)), 'p')}});
+          std::string room = "RO_" + std::to_string(pick(3));
+          if (pick(2)) c->JoinRoom(room);
+          else c->CreateRoom(room, TableOptions(4, pick(2) * 5'000, {{"s", value.value_or("")}}));
+        }
+    }
+    env.Step();
+    if (step == 150) server().DropConnection(*clients[0]->client, LoopbackServer::Drop::Clean);
+    std::size_t total = 0;
+    for (const RoomInfo& room : server().Rooms()) {
+      ASSERT_EQ(room.storedBytes, DocumentedBytes(room)) << room.name << " at step " << step;
+      total += room.storedBytes;
+    }
+    ASSERT_EQ(server().StoredBytes(), total) << "at step " << step;
+  }
+  EXPECT_GT(server().StoredBytes(), 0u);
+  for (TestClient* c : clients)
+    if (c->client && c->client->State() == ClientState::Joined) c->client->LeaveRoom();
+  for (int i = 0; i < 20; ++i) env.Step();
+  env.AdvanceServerClock(5'000);
+  env.Step();
+  EXPECT_THAT(server().Rooms(), IsEmpty());
+  EXPECT_EQ(server().StoredBytes(), 0u);
 }
 
 TEST_F(LoopbackHooks, ACallbackThatThrowsIsLoggedAndTheOthersStillRun) {
