@@ -22,12 +22,21 @@ constexpr const char* kUsage =
     "  --db PATH                  credential store (default ./mavo-realtime.db)\n"
     "  --threads N                I/O threads (default 4)\n"
     "  --max-message-bytes N      largest message accepted (default 262144)\n"
-    "  --rate N                   requests per second per connection (default 100)\n"
+    "  --rate N                   requests per second per connection (default 100; a request\n"
+    "                             costs 1, plus 1 per full 4 KiB of its text)\n"
     "  --burst N                  requests tolerated above the rate (default 200)\n"
+    "  --hello-timeout-ms N       close a connection that has not said hello by then (default 5000)\n"
     "  --idle-timeout-ms N        drop a silent connection after this (default 10000)\n"
     "  --max-empty-room-ttl-ms N  largest empty-room time-to-live (default 600000)\n"
     "  --max-outgoing N           messages queued for a slow reader before it is dropped (default 4096)\n"
-    "  --hash interactive|minimum Argon2id cost (default interactive; minimum is for tests)\n"
+    "  --max-outgoing-bytes N     bytes queued for a slow reader before it is dropped (default 4 MiB)\n"
+    "  --max-queued-bytes N       all connections' queues together (default 512 MiB)\n"
+    "  --max-room-bytes N         a room's stored properties, its members' included (default 1 MiB)\n"
+    "  --max-rooms-per-user N     rooms one user id created that still exist (default 16)\n"
+    "  --max-stored-bytes N       all rooms together (default 256 MiB)\n"
+    "  --key-file PATH            key of the stored credential hashes (default: the --db path + .key)\n"
+    "  --claim-burst N            new user ids one address may claim at once (default 10)\n"
+    "  --claims-per-hour N        and then per hour (default 60)\n"
     "  --verbose                  debug logging\n";
 
 template <typename Number> bool ParseNumber(std::string_view text, Number& out) {
@@ -60,14 +69,19 @@ bool ParseFlags(int argc, char** argv, ServerSettings& settings) {
     else if (flag == "--max-message-bytes") ok = ParseNumber(value, settings.maxMessageBytes) && settings.maxMessageBytes >= 1024;
     else if (flag == "--rate") ok = ParseNumber(value, settings.ratePerSecond) && settings.ratePerSecond > 0;
     else if (flag == "--burst") ok = ParseNumber(value, settings.rateBurst) && settings.rateBurst >= 1;
+    else if (flag == "--hello-timeout-ms") ok = ParseNumber(value, settings.helloTimeoutMs) && settings.helloTimeoutMs > 0;
     else if (flag == "--idle-timeout-ms") ok = ParseNumber(value, settings.idleTimeoutMs) && settings.idleTimeoutMs > 0;
     else if (flag == "--max-empty-room-ttl-ms") ok = ParseNumber(value, settings.maxEmptyRoomTtlMs) && settings.maxEmptyRoomTtlMs >= 0;
     else if (flag == "--max-outgoing") ok = ParseNumber(value, settings.maxOutgoingMessages) && settings.maxOutgoingMessages > 0;
-    else if (flag == "--hash") {
-      if (value == "interactive") settings.hashLimits = servers::realtime::PasswordHashLimits::Interactive();
-      else if (value == "minimum") settings.hashLimits = servers::realtime::PasswordHashLimits::Minimum();
-      else ok = false;
-    } else {
+    else if (flag == "--max-outgoing-bytes") ok = ParseNumber(value, settings.maxOutgoingBytes) && settings.maxOutgoingBytes > 0;
+    else if (flag == "--max-queued-bytes") ok = ParseNumber(value, settings.maxQueuedBytes) && settings.maxQueuedBytes > 0;
+    else if (flag == "--max-room-bytes") ok = ParseNumber(value, settings.maxRoomBytes) && settings.maxRoomBytes > 0;
+    else if (flag == "--max-rooms-per-user") ok = ParseNumber(value, settings.maxRoomsPerUser) && settings.maxRoomsPerUser > 0;
+    else if (flag == "--max-stored-bytes") ok = ParseNumber(value, settings.maxStoredBytes) && settings.maxStoredBytes > 0;
+    else if (flag == "--key-file") settings.credentialKey = value;
+    else if (flag == "--claim-burst") ok = ParseNumber(value, settings.claimBurst) && settings.claimBurst >= 0;
+    else if (flag == "--claims-per-hour") ok = ParseNumber(value, settings.claimsPerHour) && settings.claimsPerHour >= 0;
+    else {
       std::cerr << "mavo-realtime: unknown flag " << flag << "\n" << kUsage;
       return false;
     }

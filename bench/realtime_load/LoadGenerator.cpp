@@ -4,6 +4,8 @@
 //     room-property write and each other member sends a "MakeMove"-sized remote call to the master,
 //     once per --interval-ms. Reports connected clients, deliveries per second, relay latency
 //     (p50/p99/max) and checks that nothing was lost or reordered.
+//     With --target echo the same clients send the same messages at the same times to a bare
+//     echo server, each getting its own back: the floor of that load on this machine.
 //   echo mode: closed-loop round trips: against a bare echo server (--target echo), or against
 //     mavo-realtime as a remote call each client sends to itself as its room's master.
 //
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -83,6 +86,22 @@ struct Histogram {
     return kBuckets * 10.0;
   }
 };
+
+// User and system time of a process so far, in seconds.
+double CpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 long RssKb(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -145,6 +164,9 @@ public:
   std::map<int, std::int64_t> lastMove;
   std::map<int, std::int64_t> movesReceived;
   std::int64_t echoSentNs = 0;
+  std::int64_t propsSentEcho = 0;  // rooms mode against the echo server: the master's "writes"
+  std::int64_t echoesReceived = 0;
+  std::int64_t lastEcho = 0;
 
 private:
   net::io_context& _ioc();
@@ -180,6 +202,7 @@ public:
   std::string movePadding;
 
   bool EchoMode() const { return options.mode == "echo"; }
+  bool ToEcho() const { return options.target == "echo"; }
 
   void Prepare() {
     statePadding.assign(static_cast<std::size_t>(std::max(0, options.stateBytes - 40)), 's');
@@ -212,7 +235,7 @@ public:
   }
 
   bool SetupComplete() const {
-    if (EchoMode() && options.target == "echo") return stats.connected + stats.errors >= count;
+    if (ToEcho()) return stats.connected + stats.errors >= count;
     if (EchoMode()) return stats.joined + stats.errors >= count;
     return stats.joined + stats.errors >= count &&
            std::all_of(rooms.begin(), rooms.end(), [](const auto& r) { return r->active || r->members.size() == 1; });
@@ -243,6 +266,16 @@ public:
 
   void Fire(Room& room, std::int64_t now) {
     Client* master = room.members[0];
+    if (ToEcho()) {
+      // What each member would send the room, straight back from the echo server.
+      for (Client* member : room.members) {
+        bool isMaster = member == master;
+        std::int64_t& sent = isMaster ? member->propsSentEcho : member->movesSent;
+        member->Send(std::to_string(++sent) + " " + std::to_string(now) + " " + (isMaster ? statePadding : movePadding));
+        stats.sent++;
+      }
+      return;
+    }
     std::string stamp = std::to_string(++room.propsSent) + " " + std::to_string(now) + " ";
     master->Send(R"({"op":"setRoomProps","seq":)" + std::to_string(++master->seq) + R"(,"props":{"gs":")" + stamp +
                  statePadding + "\"}}");
@@ -259,6 +292,8 @@ public:
   void BeginTraffic() {
     traffic = true;
     std::int64_t now = NowNs();
+    if (ToEcho())
+      for (auto& room : rooms) room->active = true;
     // Spread the rooms evenly over one interval.
     for (std::size_t i = 0; i < rooms.size(); ++i)
       rooms[i]->nextFireNs = now + static_cast<std::int64_t>(i) * options.intervalMs * 1'000'000LL / std::max<std::size_t>(1, rooms.size());
@@ -269,6 +304,12 @@ public:
 
   // After the traffic: everything sent must have arrived where it was addressed.
   void CountLosses() {
+    if (ToEcho()) {
+      for (auto& client : clients)
+        stats.lost += static_cast<std::uint64_t>(
+            std::max<std::int64_t>(0, client->propsSentEcho + client->movesSent - client->echoesReceived));
+      return;
+    }
     for (auto& room : rooms) {
       if (!room->active) continue;
       Client* master = room->members[0];
@@ -307,7 +348,7 @@ void Client::Start() {
       self->nextPingNs = NowNs() + (self->index % 1000) * self->_g.options.pingMs * 1'000LL;
       self->_ws.text(true);
       self->DoRead();
-      if (self->_g.EchoMode() && self->_g.options.target == "echo") return self->_g.SetupDone();
+      if (self->_g.ToEcho()) return self->_g.SetupDone();
       std::string user = self->_g.options.prefix + "u" + std::to_string(self->index);
       self->Send(R"({"op":"hello","seq":1,"version":"bench","user":")" + user + R"(","credential":"bench-credential-)" + user + "\"}");
       bool creates = self->_g.EchoMode() || self->room->members[0] == self.get();
@@ -374,7 +415,17 @@ bool ReadStamp(const std::string& text, std::int64_t& seq, std::int64_t& stampNs
 
 void Client::OnMessage(const std::string& text) {
   Stats& stats = _g.stats;
-  if (_g.EchoMode() && _g.options.target == "echo") {
+  if (!_g.EchoMode() && _g.ToEcho()) {
+    std::int64_t seq = 0, stamp = 0;
+    if (!ReadStamp(text, seq, stamp)) return;  // a keep-alive ping coming back
+    if (seq <= lastEcho) stats.reordered++;
+    lastEcho = std::max(lastEcho, seq);
+    ++echoesReceived;
+    stats.delivered++;
+    stats.latency.Add(NowNs() - stamp);
+    return;
+  }
+  if (_g.EchoMode() && _g.ToEcho()) {
     if (_g.traffic) {
       stats.latency.Add(NowNs() - echoSentNs);
       stats.delivered++;
@@ -564,6 +615,8 @@ int main(int argc, char** argv) {
     joined += j;
   }
   long idleKb = options.serverPid ? RssKb(options.serverPid) : -1;
+  double cpuBefore = options.serverPid ? CpuSeconds(options.serverPid) : 0;
+  auto trafficStart = Clock::now();
   for (Child& child : children) {
     if (write(child.out, "g", 1) != 1) return 1;
   }
@@ -596,12 +649,16 @@ int main(int argc, char** argv) {
     }
     waitpid(child.pid, nullptr, 0);
   }
+  // The server's share of one core over the traffic and the drain after it.
+  double serverCpu = options.serverPid ? (CpuSeconds(options.serverPid) - cpuBefore) /
+                                             std::chrono::duration<double>(Clock::now() - trafficStart).count()
+                                       : 0;
 
   std::printf("mode=%s target=%s processes=%zu clients=%d connected=%d joined=%d errors=%d\n", options.mode.c_str(),
               options.target.c_str(), children.size(), options.clients, connected, joined, errors);
   if (options.serverPid)
-    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB\n", baselineKb, idleKb,
-                connected ? double(idleKb - baselineKb) / connected : 0.0);
+    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB; cpu during traffic %.0f%% of a core\n",
+                baselineKb, idleKb, connected ? double(idleKb - baselineKb) / connected : 0.0, serverCpu * 100);
   std::printf("sent=%lu delivered=%lu in %.1f s: %.0f deliveries/s\n", sent, delivered, elapsed,
               elapsed > 0 ? double(delivered) / elapsed : 0.0);
   std::printf("latency us: p50=%.0f p99=%.0f max=%.0f\n", merged.PercentileUs(0.50), merged.PercentileUs(0.99),

@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Runs the realtime load figures: a bare Beast echo server against mavo-realtime (same run, one
-# I/O thread each), relay latency at 2,000 and 10,000 active clients, and the most clients one
-# server process holds. Usage: bench/realtime_load/run.sh BUILD_DIR
+# Runs the realtime load figures: closed-loop round trips of a bare Beast echo server and of
+# mavo-realtime (one thread each); then rooms of four at 2,000, 10,000 and 19,900 clients (the
+# open-file cap) on one and four server threads, each beside its floor in the same run: the same
+# clients sending the same messages at the same times to the bare echo server.
+#
+# Usage: bench/realtime_load/run.sh [--port P] [--seconds S] BUILD_DIR
+#   --port P     the servers listen on P (the echo server) and P+1 (mavo-realtime), one at a time;
+#                0 (the default) lets each take a free port
+#   --seconds S  traffic per run (default 10)
 # Each process here may open at most 20,000 files, so the generator runs as several processes.
 set -euo pipefail
-build=${1:?usage: run.sh BUILD_DIR}
+port_base=0
+seconds=10
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --port) port_base=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    *) echo "unknown flag $1" >&2; exit 2 ;;
+  esac
+done
+build=${1:?usage: run.sh [--port P] [--seconds S] BUILD_DIR}
 server=$build/apps/mavo-realtime/mavo-realtime
 echo_server=$build/bench/realtime_load/realtime_echo_server
 load=$build/bench/realtime_load/realtime_load
@@ -25,33 +40,39 @@ start() {
   done
   echo "$1 did not start" >&2; cat "$log" >&2; exit 1
 }
+stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
 
-realtime() {  # threads
-  start "realtime$1" "$server" --port 0 --threads "$1" --db :memory: --hash minimum --rate 100000 --burst 100000 \
-    --max-outgoing 100000
+echo_port() { [ "$port_base" = 0 ] && echo 0 || echo "$port_base"; }
+realtime_port() { [ "$port_base" = 0 ] && echo 0 || echo $((port_base + 1)); }
+
+echo_start() { start "echo$1" "$echo_server" "$(echo_port)"; }
+realtime_start() {  # threads
+  start "realtime$1" "$server" --port "$(realtime_port)" --threads "$1" --db :memory: --rate 100000 --burst 100000 \
+    --max-outgoing 100000 --claim-burst 1000000
 }
+processes() { echo $(( ($1 + 1249) / 1250 )); }  # generators get descheduled less with fewer clients each
 
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== round trips, 100 clients, one server thread each =="
-start echo "$echo_server" 0
+echo_start rt
 "$load" --port "$port" --mode echo --target echo --clients 100 --seconds 5
-kill "$pid"
-realtime 1
+stop
+realtime_start 1
 "$load" --port "$port" --mode echo --clients 100 --seconds 5 --prefix e1
-kill "$pid"
+stop
 
-for threads in 1 4; do
-  for clients in 2000 10000; do
-    echo "== rooms of four, $clients clients, $threads server thread(s) =="
-    realtime "$threads"
-    "$load" --port "$port" --clients "$clients" --processes $(( (clients + 2499) / 2500 )) --seconds 10 \
-      --server-pid "$pid" --prefix "r$threads-$clients" || true
-    kill "$pid"
-  done
+for case in 1:2000 1:10000 4:2000 4:10000 4:19900; do
+  threads=${case%%:*}
+  clients=${case##*:}
+  echo "== rooms of four, $clients clients, $threads server thread(s); load average $(cut -d' ' -f1-3 /proc/loadavg) =="
+  echo "-- floor: the bare echo server (one thread), the same clients and messages --"
+  echo_start "f$clients"
+  "$load" --port "$port" --target echo --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
+    --server-pid "$pid" --prefix "f$threads-$clients" || true
+  stop
+  echo "-- mavo-realtime --"
+  realtime_start "$threads"
+  "$load" --port "$port" --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
+    --server-pid "$pid" --prefix "r$threads-$clients" || true
+  stop
 done
-
-echo "== the most clients in one server process (idle memory, then traffic), 4 threads =="
-realtime 4
-"$load" --port "$port" --clients 19900 --processes 4 --seconds 10 --server-pid "$pid" --prefix cap || true
-echo "== a bare echo server with as many idle clients =="
-start echo2 "$echo_server" 0
-"$load" --port "$port" --mode echo --target echo --clients 19900 --processes 4 --seconds 2 --server-pid "$pid" || true

@@ -16,14 +16,24 @@ constexpr std::size_t kMaxHeld = 64;    // requests accepted while the credentia
 constexpr auto kHttpTimeout = std::chrono::seconds(10);
 }  // namespace
 
+template <typename Fn> void Connection::ToCore(Fn&& fn) {
+  // With one thread there is no strand to keep order: the core runs at once. It only queues
+  // writes in return, so this never comes back into the connection's own handler.
+  if (_server.OneThread()) return fn();
+  net::post(_server.coreStrand, std::forward<Fn>(fn));
+}
+
 Connection::Connection(tcp::socket&& socket, RealtimeServer::Impl& server)
     : _server(server), _executor(socket.get_executor()), _stream(std::move(socket)) {
   beast::error_code ec;
   auto endpoint = _stream.socket().remote_endpoint(ec);
-  _peer = ec ? "?" : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+  _address = ec ? "?" : endpoint.address().to_string();
+  _peer = ec ? "?" : _address + ":" + std::to_string(endpoint.port());
   _tokens = server.settings.rateBurst;
   _lastRefill = std::chrono::steady_clock::now();
   _lastHeardMs = server.NowMs();
+  // Until hello, a connection costs a file and proves nothing: it gets a few seconds.
+  _helloDeadlineMs = SteadyMs() + server.settings.helloTimeoutMs;
 }
 
 Connection::~Connection() = default;
@@ -48,11 +58,14 @@ void Connection::OnRequest(beast::error_code ec) {
     // The WebSocket has its own time-outs from here on.
     _stream.expires_never();
     _ws.emplace(std::move(_stream));
+    // Silence is watched by the server's sweep (Check), not by a timer per connection that every
+    // read would re-arm; the stream keeps its limits for the handshake and the close.
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = std::chrono::seconds(10);
-    timeouts.idle_timeout = std::chrono::milliseconds(_server.settings.idleTimeoutMs);
-    timeouts.keep_alive_pings = true;  // a silent but live peer answers these
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
     _ws->set_option(timeouts);
+    _ws->control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
     _ws->read_message_max(_server.settings.maxMessageBytes);
     _ws->text(true);
     _ws->set_option(websocket::stream_base::decorator(
@@ -84,6 +97,8 @@ void Connection::Respond(http::status status, std::string body) {
 
 void Connection::OnAccept(beast::error_code ec) {
   if (ec) return Fail(ec, "websocket accept");
+  Heard();
+  _open = true;
   _phase = Phase::AwaitHello;
   _buffer.clear();
   DoRead();
@@ -96,7 +111,7 @@ void Connection::DoRead() {
 
 void Connection::OnRead(beast::error_code ec) {
   if (ec) return Fail(ec, "read");
-  _lastHeardMs = _server.NowMs();
+  Heard();
   if (_phase == Phase::Closing || _phase == Phase::Gone) {
     _buffer.consume(_buffer.size());
     return DoRead();
@@ -105,29 +120,33 @@ void Connection::OnRead(beast::error_code ec) {
     _buffer.consume(_buffer.size());
     return CloseWith(DisconnectCause::ServerClosed, "only text frames are accepted");
   }
-  std::string text = beast::buffers_to_string(_buffer.data());
+  // The frame is decoded in place; the buffer is reused for the next one.
+  const auto data = _buffer.data();
+  HandleText(std::string_view(static_cast<const char*>(data.data()), data.size()));
   _buffer.consume(_buffer.size());
-  HandleText(text);
   DoRead();
 }
 
-bool Connection::TakeToken() {
+bool Connection::TakeTokens(double cost) {
   auto now = std::chrono::steady_clock::now();
   double seconds = std::chrono::duration<double>(now - _lastRefill).count();
   _lastRefill = now;
   _tokens = std::min(_server.settings.rateBurst, _tokens + seconds * _server.settings.ratePerSecond);
-  if (_tokens < 1) return false;
-  _tokens -= 1;
+  if (_tokens < cost) return false;
+  _tokens -= cost;
   return true;
 }
 
-void Connection::HandleText(const std::string& text) {
-  auto decoded = DecodeClientMessage(text, _server.settings.maxMessageBytes);
-  if (!TakeToken()) {
-    SendError(decoded.seq, ErrorCode::RateLimited, "too many requests; this one was dropped");
+void Connection::HandleText(std::string_view text) {
+  // Charged before decoding, by size, so that what a connection may make the server read is bounded.
+  if (!TakeTokens(1.0 + static_cast<double>(text.size() / RequestCostBytes))) {
+    if (_phase == Phase::AwaitHello) return CloseWith(DisconnectCause::AuthenticationFailed, "the first request must be hello");
+    SendError(PeekSeq(text), ErrorCode::RateLimited, "too many requests; this one was dropped");
     if (++_strikes > kMaxStrikes) CloseWith(DisconnectCause::ServerClosed, "too many requests");
     return;
   }
+  auto decoded = DecodeClientMessage(text, _server.settings.maxMessageBytes);
+  if (_phase == Phase::AwaitHello) return HandleHello(std::move(decoded));
   if (!decoded.message) {
     Log::Info("realtime: bad request from ", _peer, ": ", decoded.error);
     SendError(decoded.seq, ErrorCode::InvalidRequest, decoded.error);
@@ -135,6 +154,77 @@ void Connection::HandleText(const std::string& text) {
     return;
   }
   HandleMessage(std::move(*decoded.message));
+}
+
+void Connection::HandleHello(Decoded<ClientMessage> decoded) {
+  // Nothing but a valid hello is answered before it: no pings, no errors.
+  if (!decoded.message || decoded.message->op != ClientOp::Hello) {
+    std::string why = "the first request must be hello";
+    if (!decoded.message) why += " (" + decoded.error + ")";
+    return CloseWith(DisconnectCause::AuthenticationFailed, why);
+  }
+  _helloDeadlineMs = kNever;
+  ClientMessage hello = std::move(*decoded.message);
+  _phase = Phase::Authenticating;
+  _userId = hello.userId;
+  auto self = shared_from_this();
+  net::post(*_server.authPool, [self, hello = std::move(hello)]() mutable {
+    CredentialVerdict verdict = self->_server.credentials->Verify(
+        hello.userId, hello.credential, [&] { return self->_server.claims->Take(self->_address, SteadyMs()); });
+    net::post(self->_executor, [self, verdict, hello = std::move(hello)]() mutable {
+      self->OnVerified(verdict, std::move(hello));
+    });
+  });
+}
+
+void Connection::Heard() {
+  _lastHeardMs.store(_server.NowMs(), std::memory_order_relaxed);
+  _heardSteadyMs.store(SteadyMs(), std::memory_order_relaxed);
+}
+
+void Connection::Check(std::int64_t steadyNowMs) {
+  std::int64_t deadline = _helloDeadlineMs.load(std::memory_order_relaxed);
+  if (steadyNowMs >= deadline && _helloDeadlineMs.compare_exchange_strong(deadline, kNever)) {
+    auto self = shared_from_this();
+    net::post(_executor, [self] { self->OnHelloTimeout(); });
+  }
+  if (!_open.load(std::memory_order_relaxed)) return;
+  std::int64_t heard = _heardSteadyMs.load(std::memory_order_relaxed);
+  std::int64_t silence = steadyNowMs - heard;
+  if (silence >= _server.settings.idleTimeoutMs) {
+    if (_open.exchange(false)) {
+      auto self = shared_from_this();
+      net::post(_executor, [self] { self->OnIdleTimeout(); });
+    }
+  } else if (silence >= _server.settings.idleTimeoutMs / 2 && _pingedAfter.exchange(heard) != heard) {
+    // Half the time gone: a live peer that has nothing to say answers a ping.
+    auto self = shared_from_this();
+    net::post(_executor, [self] { self->SendKeepAlive(); });
+  }
+}
+
+void Connection::SendKeepAlive() {
+  if (!_ws || _pinging || _phase == Phase::Http || _phase == Phase::Closing || _phase == Phase::Gone) return;
+  _pinging = true;
+  auto self = shared_from_this();
+  _ws->async_ping({}, [self](beast::error_code) { self->_pinging = false; });
+}
+
+void Connection::OnIdleTimeout() {
+  if (_phase == Phase::Gone) return;
+  Log::Info("realtime: ", _peer, _userId.empty() ? "" : " (" + _userId + ")", " timed out");
+  beast::error_code ignored;
+  beast::get_lowest_layer(*_ws).socket().close(ignored);
+}
+
+void Connection::OnHelloTimeout() {
+  Log::Info("realtime: ", _peer, " said no hello in time; closing it");
+  if (_phase == Phase::AwaitHello) return CloseWith(DisconnectCause::AuthenticationFailed, "no hello in time");
+  if (_phase != Phase::Http) return;
+  // Still in the HTTP request or the WebSocket handshake: nothing to say goodbye on.
+  beast::error_code ignored;
+  if (_ws) beast::get_lowest_layer(*_ws).socket().close(ignored);
+  else _stream.socket().close(ignored);
 }
 
 void Connection::HandleMessage(ClientMessage message) {
@@ -148,27 +238,13 @@ void Connection::HandleMessage(ClientMessage message) {
     return SendNow(pong);
   }
   switch (_phase) {
-    case Phase::AwaitHello: {
-      if (message.op != ClientOp::Hello)
-        return CloseWith(DisconnectCause::AuthenticationFailed, "the first request must be hello");
-      _phase = Phase::Authenticating;
-      _userId = message.userId;
-      auto self = shared_from_this();
-      net::post(*_server.authPool, [self, hello = std::move(message)]() mutable {
-        CredentialVerdict verdict = self->_server.credentials->Verify(hello.userId, hello.credential);
-        net::post(self->_executor, [self, verdict, hello = std::move(hello)]() mutable {
-          self->OnVerified(verdict, std::move(hello));
-        });
-      });
-      return;
-    }
     case Phase::Authenticating:
       if (_held.size() >= kMaxHeld) return CloseWith(DisconnectCause::ServerClosed, "too many requests before welcome");
       _held.push_back(std::move(message));
       return;
     case Phase::Ready: {
       auto self = shared_from_this();
-      net::post(_server.coreStrand, [self, message = std::move(message)] {
+      ToCore([self, message = std::move(message)] {
         if (self->_id) self->_server.core->Handle(self->_id, message);
       });
       return;
@@ -183,13 +259,17 @@ void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
     Log::Info("realtime: refused ", _peer, " for user ", _userId, ": credential mismatch");
     return CloseWith(DisconnectCause::AuthenticationFailed, "the credential does not match this user id");
   }
+  if (verdict == CredentialVerdict::Limited) {
+    Log::Info("realtime: ", _peer, " may claim no more user ids for now (user ", _userId, ")");
+    return CloseWith(DisconnectCause::ServerClosed, "too many new user ids from this address; try again later");
+  }
   if (verdict == CredentialVerdict::Failed)
     return CloseWith(DisconnectCause::ServerClosed, "the credential store is not available");
   _phase = Phase::Ready;
   std::vector<ClientMessage> held = std::move(_held);
   auto self = shared_from_this();
   // The hello and the requests held meanwhile go to the core in the order they came.
-  net::post(_server.coreStrand, [self, hello = std::move(hello), held = std::move(held)] {
+  ToCore([self, hello = std::move(hello), held = std::move(held)] {
     if (self->_server.stopping) return;
     self->_id = self->_server.core->Add(self, hello);
     for (const ClientMessage& request : held) self->_server.core->Handle(self->_id, request);
@@ -200,6 +280,7 @@ void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
 
 void Connection::Deliver(const std::shared_ptr<const ServerMessage>& message) {
   auto text = _server.EncodeShared(message);
+  if (_server.OneThread()) return Enqueue(std::move(text));
   auto self = shared_from_this();
   net::post(_executor, [self, text = std::move(text)] { self->Enqueue(text); });
 }
@@ -221,17 +302,41 @@ void Connection::Shutdown() {
   });
 }
 
+bool Connection::TooFarBehind(std::size_t adding) const {
+  if (_queue.empty()) return false;
+  const ServerSettings& settings = _server.settings;
+  if (_queue.size() >= settings.maxOutgoingMessages || _queuedBytes + adding > settings.maxOutgoingBytes) return true;
+  return _server.queuedBytes.load(std::memory_order_relaxed) + adding > settings.maxQueuedBytes &&
+         _queuedBytes > settings.maxOutgoingBytes / 8;
+}
+
 void Connection::Enqueue(std::shared_ptr<const std::string> text) {
   if (_phase == Phase::Gone || _closeAfterWrites) return;
-  if (_queue.size() >= _server.settings.maxOutgoingMessages) {
-    // Never let one slow reader hold the room's messages: it is dropped instead.
-    Log::Warning("realtime: ", _peer, " (", _userId, ") is too far behind; closing it");
+  if (TooFarBehind(text->size())) {
+    // Never let one slow reader hold the room's messages or the server's memory: it is dropped.
+    Log::Warning("realtime: ", _peer, " (", _userId, ") is too far behind (", _queue.size(), " messages, ",
+                 _queuedBytes, " bytes); closing it");
+    ClearQueue();
     beast::error_code ignored;
     beast::get_lowest_layer(*_ws).socket().close(ignored);
     return;
   }
+  _queuedBytes += text->size();
+  _server.queuedBytes.fetch_add(text->size(), std::memory_order_relaxed);
   _queue.push_back(std::move(text));
   DoWrite();
+}
+
+void Connection::PopFront() {
+  _queuedBytes -= _queue.front()->size();
+  _server.queuedBytes.fetch_sub(_queue.front()->size(), std::memory_order_relaxed);
+  _queue.pop_front();
+}
+
+void Connection::ClearQueue() {
+  _server.queuedBytes.fetch_sub(_queuedBytes, std::memory_order_relaxed);
+  _queuedBytes = 0;
+  _queue.clear();
 }
 
 void Connection::SendNow(const ServerMessage& message) { Enqueue(std::make_shared<const std::string>(Encode(message))); }
@@ -265,7 +370,7 @@ void Connection::DoWrite() {
   std::shared_ptr<const std::string> text = _queue.front();
   _ws->async_write(net::buffer(*text), [self, text](beast::error_code ec, std::size_t) {
     self->_writing = false;
-    if (!self->_queue.empty() && self->_queue.front() == text) self->_queue.pop_front();
+    if (!self->_queue.empty() && self->_queue.front() == text) self->PopFront();
     if (ec) return self->Fail(ec, "write");
     if (!self->_queue.empty()) return self->DoWrite();
     if (self->_closeAfterWrites) self->DoClose();
@@ -282,16 +387,15 @@ void Connection::Fail(beast::error_code ec, const char* what) {
   bool normal = ec == net::error::operation_aborted || ec == websocket::error::closed || ec == net::error::eof ||
                 ec == beast::error::timeout || ec == net::error::connection_reset || ec == http::error::end_of_stream;
   if (!normal) Log::Info("realtime: ", _peer, " ", what, ": ", ec.message());
-  if (ec == beast::error::timeout && _phase == Phase::Ready) Log::Info("realtime: ", _peer, " (", _userId, ") timed out");
   Gone();
 }
 
 void Connection::Gone() {
   if (_phase == Phase::Gone) return;
   _phase = Phase::Gone;
-  _queue.clear();
+  ClearQueue();
   auto self = shared_from_this();
-  net::post(_server.coreStrand, [self] {
+  ToCore([self] {
     if (self->_id) self->_server.core->Remove(self->_id);
     self->_id = 0;
     self->_server.Unregister(self.get());

@@ -25,6 +25,10 @@ public:
 
   void Start();
   void Shutdown();  // the server is stopping
+  // Any thread, under the registry lock: posts to the strand what is due at this steady time
+  // (a hello that did not come in time). Reads only atomics.
+  void Check(std::int64_t steadyNowMs);
+  const std::string& Address() const { return _address; }
 
   // RoomPeer, called on the core strand.
   void Deliver(const std::shared_ptr<const platform::realtime::ServerMessage>& message) override;
@@ -39,12 +43,22 @@ private:
   void OnAccept(beast::error_code ec);
   void DoRead();
   void OnRead(beast::error_code ec);
-  void HandleText(const std::string& text);
+  void HandleText(std::string_view text);
+  void HandleHello(platform::realtime::Decoded<platform::realtime::ClientMessage> decoded);
   void HandleMessage(platform::realtime::ClientMessage message);
   void OnVerified(platform::realtime::CredentialVerdict verdict, platform::realtime::ClientMessage hello);
-  bool TakeToken();
+  void OnHelloTimeout();
+  void OnIdleTimeout();
+  void SendKeepAlive();
+  void Heard();  // the peer sent something, a control frame included
+  // Hands work to the room core, in this connection's order.
+  template <typename Fn> void ToCore(Fn&& fn);
+  bool TakeTokens(double cost);
 
   void Enqueue(std::shared_ptr<const std::string> text);
+  void PopFront();
+  void ClearQueue();
+  bool TooFarBehind(std::size_t adding) const;
   void SendNow(const platform::realtime::ServerMessage& message);
   void SendError(std::int64_t re, int code, const std::string& message);
   // Sends Closing with the cause, then closes the WebSocket once it is written.
@@ -63,9 +77,11 @@ private:
   std::optional<http::request_parser<http::empty_body>> _parser;
   std::optional<http::response<http::string_body>> _response;
   Phase _phase = Phase::Http;
-  std::string _peer;
+  std::string _peer;     // address:port, for the log
+  std::string _address;  // address only
 
-  std::deque<std::shared_ptr<const std::string>> _queue;
+  std::deque<std::shared_ptr<const std::string>> _queue;  // the front one is being written
+  std::size_t _queuedBytes = 0;
   bool _writing = false;
   bool _closeAfterWrites = false;
 
@@ -76,6 +92,11 @@ private:
   std::chrono::steady_clock::time_point _lastRefill;
   int _strikes = 0;
   std::atomic<std::int64_t> _lastHeardMs{0};
+  std::atomic<std::int64_t> _helloDeadlineMs;  // steady clock; never once hello came
+  std::atomic<std::int64_t> _heardSteadyMs{0};
+  std::atomic<std::int64_t> _pingedAfter{-1};  // the silence a keep-alive ping was sent for
+  std::atomic<bool> _open{false};  // the WebSocket is up and its silence watched
+  bool _pinging = false;
 };
 
 }  // namespace servers::realtime

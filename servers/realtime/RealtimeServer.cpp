@@ -17,6 +17,8 @@ using namespace platform::realtime;
 namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
+constexpr auto kSweepInterval = std::chrono::milliseconds(250);  // deadlines are this late at most
+constexpr std::uint64_t kPruneEvery = 100;  // sweeps between prunes of the claim budgets
 constexpr auto kGoodbyeTime = std::chrono::seconds(2);
 
 std::int64_t SystemNowMs() {
@@ -35,7 +37,7 @@ template <typename Fn> auto OnCore(RealtimeServer::Impl& impl, Fn fn) {
 
 void Accept(RealtimeServer::Impl& impl) {
   // Each connection gets its own strand; the core has another.
-  impl.acceptor->async_accept(net::make_strand(impl.ioc), [&impl](beast::error_code ec, tcp::socket socket) {
+  impl.acceptor->async_accept(impl.NewStrand(), [&impl](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || impl.stopping) return;
     if (ec) {
       Log::Warning("realtime: accept: ", ec.message());
@@ -59,9 +61,26 @@ void ArmTick(RealtimeServer::Impl& impl) {
   });
 }
 
+// Checks every connection's deadlines a few times a second.
+void ArmSweep(RealtimeServer::Impl& impl) {
+  impl.sweepTimer->expires_after(kSweepInterval);
+  impl.sweepTimer->async_wait([&impl](beast::error_code ec) {
+    if (ec || impl.stopping) return;
+    std::int64_t now = SteadyMs();
+    {
+      std::lock_guard lock(impl.registryMutex);
+      for (auto& [raw, weak] : impl.registry)
+        if (auto connection = weak.lock()) connection->Check(now);
+    }
+    if (++impl.sweeps % kPruneEvery == 0) impl.claims->Prune(now);
+    ArmSweep(impl);
+  });
+}
+
 }  // namespace
 
-RealtimeServer::Impl::Impl(ServerSettings s) : settings(std::move(s)), coreStrand(net::make_strand(ioc)) {
+RealtimeServer::Impl::Impl(ServerSettings s) : settings(std::move(s)) {
+  coreStrand = NewStrand();
   if (!settings.clock) settings.clock = SystemNowMs;
 }
 
@@ -100,12 +119,18 @@ bool RealtimeServer::Start(std::string* error) {
   auto address = net::ip::make_address(impl.settings.bindAddress, ec);
   if (ec) return fail("bad bind address " + impl.settings.bindAddress);
   std::string storeError;
-  impl.credentials = CredentialStore::Open(impl.settings.credentialDb, impl.settings.hashLimits, &storeError);
+  std::string keyPath = impl.settings.credentialKey;
+  if (keyPath.empty() && impl.settings.credentialDb != ":memory:") keyPath = impl.settings.credentialDb + ".key";
+  impl.credentials = CredentialStore::Open(impl.settings.credentialDb, keyPath, &storeError);
   if (!impl.credentials) return fail(storeError);
+  impl.claims = std::make_unique<ClaimLimiter>(impl.settings.claimBurst, impl.settings.claimsPerHour);
 
   CoreSettings core;
   core.maxEmptyRoomTtlMs = impl.settings.maxEmptyRoomTtlMs;
   core.masterSilenceMs = impl.settings.masterSilenceMs;
+  core.maxRoomBytes = impl.settings.maxRoomBytes;
+  core.maxRoomsPerUser = impl.settings.maxRoomsPerUser;
+  core.maxStoredBytes = impl.settings.maxStoredBytes;
   impl.core = std::make_unique<RoomCore>(core, impl.settings.clock);
 
   tcp::endpoint endpoint(address, impl.settings.port);
@@ -119,8 +144,10 @@ bool RealtimeServer::Start(std::string* error) {
 
   impl.authPool = std::make_unique<net::thread_pool>(std::max(1, impl.settings.authThreads));
   impl.tickTimer.emplace(impl.coreStrand);
+  impl.sweepTimer.emplace(impl.NewStrand());
   Accept(impl);
   net::post(impl.coreStrand, [&impl] { ArmTick(impl); });
+  net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl); });
   impl.started = true;
   for (int i = 0; i < std::max(1, impl.settings.threads); ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
   Log::Info("mavo-realtime listening on ", impl.settings.bindAddress, ":", impl.port);
@@ -138,6 +165,7 @@ void RealtimeServer::Stop() {
     impl.acceptor->close(ignored);
     impl.tickTimer->cancel();
   });
+  net::post(impl.sweepTimer->get_executor(), [&impl] { impl.sweepTimer->cancel(); });
   std::vector<std::shared_ptr<Connection>> connections;
   {
     std::lock_guard lock(impl.registryMutex);

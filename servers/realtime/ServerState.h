@@ -8,24 +8,38 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "ClaimLimiter.h"
 #include "RealtimeServer.h"
 
 namespace servers::realtime {
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
-using CoreStrand = net::strand<net::io_context::executor_type>;
 
 class Connection;
 
+inline constexpr std::int64_t kNever = INT64_MAX;
+
+// The clock of connection deadlines: steady, unlike the epoch clock of the rooms, which tests move.
+inline std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 struct RealtimeServer::Impl {
   explicit Impl(ServerSettings s);
+
+  // With one I/O thread nothing runs concurrently: connections and the core use the context
+  // itself, and a hand-over between them is a direct call. With more, each has its own strand.
+  bool OneThread() const { return settings.threads <= 1; }
+  net::any_io_executor NewStrand() { return OneThread() ? net::any_io_executor(ioc.get_executor()) : net::make_strand(ioc); }
 
   std::int64_t NowMs() const { return settings.clock(); }
   // Core strand only: one encoding per broadcast, shared by every recipient.
@@ -36,15 +50,19 @@ struct RealtimeServer::Impl {
 
   ServerSettings settings;
   net::io_context ioc;
-  CoreStrand coreStrand;
+  net::any_io_executor coreStrand;
   std::unique_ptr<platform::realtime::CredentialStore> credentials;
+  std::unique_ptr<ClaimLimiter> claims;
   std::unique_ptr<net::thread_pool> authPool;
   std::unique_ptr<platform::realtime::RoomCore> core;  // touched only on coreStrand
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> tickTimer;
+  std::optional<net::steady_timer> sweepTimer;  // connection deadlines
+  std::uint64_t sweeps = 0;
   std::vector<std::thread> threads;
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> queuedBytes{0};  // every connection's backlog
   bool started = false;
 
   std::shared_ptr<const platform::realtime::ServerMessage> lastEncoded;

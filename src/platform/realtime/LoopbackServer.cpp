@@ -111,7 +111,7 @@ public:
 LoopbackServer::LoopbackServer(LoopbackSettings settings)
     : _settings(settings), _nowMs(settings.startTimeMs), _core(settings.core, [this] { return _nowMs; }) {
   std::string error;
-  _credentials = CredentialStore::Open(":memory:", PasswordHashLimits::Minimum(), &error);
+  _credentials = CredentialStore::Open(":memory:", "", &error);
   if (!_credentials) Log::Error("realtime loopback: ", error);
 }
 

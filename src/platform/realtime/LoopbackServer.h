@@ -60,6 +60,7 @@ public:
   std::vector<RoomInfo> Rooms() const { return _core.Rooms(); }
   std::optional<RoomInfo> FindRoom(const std::string& name) const { return _core.FindRoom(name); }
   std::size_t ConnectionCount() const { return _core.ConnectionCount(); }
+  std::size_t StoredBytes() const { return _core.StoredBytes(); }
 
 private:
   class Link;

@@ -1,12 +1,10 @@
 #include "platform/realtime/Protocol.h"
 
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include "platform/json/JsonReader.h"
+#include "platform/json/JsonWriter.h"
 
 namespace platform::realtime {
 namespace {
-
-using Json = nlohmann::json;
 
 struct ClientOpName {
   ClientOp op;
@@ -49,179 +47,538 @@ constexpr ServerOpName kServerOps[] = {
     {ServerOp::ToNameServer, "toNameServer"},
 };
 
-std::string Dump(const Json& json) {
-  // Replace rather than throw on bytes that are not UTF-8: property values come from game code.
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+constexpr std::int64_t kMaxActor = INT32_MAX;
+constexpr std::int64_t kMaxTtlMs = std::int64_t{1} << 40;
 
-Json TableToJson(const PropertyTable& table) {
-  Json json = Json::object();
-  for (const auto& [key, value] : table) json[key] = value;
-  return json;
-}
+// ---- writing -------------------------------------------------------------------------------------
+// Straight into the text, members in name order (the order the wire has always had).
 
-Json ChangesToJson(const PropertyChanges& changes) {
-  Json json = Json::object();
-  for (const auto& [key, value] : changes) json[key] = value ? Json(*value) : Json(nullptr);
-  return json;
-}
-
-Json ArgsToJson(const RpcArgs& args) {
-  Json json = Json::array();
-  for (const RpcArg& arg : args) {
-    if (const auto* text = std::get_if<std::string>(&arg)) json.push_back(*text);
-    else json.push_back(std::get<bool>(arg));
+void WriteTable(JsonWriter& out, const PropertyTable& table) {
+  out.BeginObject();
+  for (const auto& [key, value] : table) {
+    out.Key(key);
+    out.String(value);
   }
-  return json;
+  out.EndObject();
 }
 
-Json MemberToJson(const MemberInfo& member) {
-  return Json{{"actor", member.actor}, {"user", member.userId}, {"props", TableToJson(member.properties)}};
+void WriteChanges(JsonWriter& out, const PropertyChanges& changes) {
+  out.BeginObject();
+  for (const auto& [key, value] : changes) {
+    out.Key(key);
+    if (value) out.String(*value);
+    else out.Null();
+  }
+  out.EndObject();
 }
 
-// Reads fields of one object, keeping the first problem found; later reads become no-ops.
-class Reader {
+void WriteArgs(JsonWriter& out, const RpcArgs& args) {
+  out.BeginArray();
+  for (const RpcArg& arg : args) {
+    if (const auto* text = std::get_if<std::string>(&arg)) out.String(*text);
+    else out.Bool(std::get<bool>(arg));
+  }
+  out.EndArray();
+}
+
+void WriteMember(JsonWriter& out, const MemberInfo& member) {
+  out.BeginObject();
+  out.PlainKey("actor");
+  out.Int(member.actor);
+  out.PlainKey("props");
+  WriteTable(out, member.properties);
+  out.PlainKey("user");
+  out.String(member.userId);
+  out.EndObject();
+}
+
+// ---- reading -------------------------------------------------------------------------------------
+// One pass over the text with a pull reader: each member is read as the type its name always has,
+// whatever the op, so nothing is built but the message itself. A value of another type is kept as
+// a problem and reported only if the op uses that member, as unknown members are ignored. Nesting
+// and, in requests, the number of values are limited, so no text costs more than one short pass.
+
+// The pull reader with the protocol's limits on top.
+class Input {
 public:
-  explicit Reader(const Json& object) : _object(object) {}
+  Input(std::string_view text, std::size_t maxValues) : reader(text), _maxValues(maxValues) {}
 
+  JsonKind Peek() { return reader.Peek(); }
+  void BeginObject() {
+    Enter();
+    reader.BeginObject();
+  }
+  void BeginArray() {
+    Enter();
+    reader.BeginArray();
+  }
+  bool NextMember(std::string& key) { return Counted(reader.NextMember(key)); }
+  bool NextElement() { return Counted(reader.NextElement()); }
+
+  // Steps over one value of any kind.
+  void Skip() {
+    JsonKind kind = Peek();
+    if (kind == JsonKind::Object) {
+      BeginObject();
+      std::string key;
+      while (NextMember(key)) Skip();
+    } else if (kind == JsonKind::Array) {
+      BeginArray();
+      while (NextElement()) Skip();
+    } else {
+      reader.SkipValue();
+    }
+  }
+
+  JsonReader reader;
+
+private:
+  void Enter() {
+    if (++_depth > Limits::MaxNesting) reader.Fail("nesting too deep");
+  }
+  bool Counted(bool more) {
+    if (!more) --_depth;
+    else if (++_values > _maxValues) reader.Fail("too many values");
+    return more;
+  }
+
+  int _depth = 0;
+  std::size_t _values = 0;
+  std::size_t _maxValues;
+};
+
+// What one member held. problem is set (with the member's name) when it held the wrong type.
+template <typename T> struct Slot {
+  bool present = false;
+  std::string problem;
+  T value{};
+};
+
+std::string Quoted(const char* name) { return std::string("\"") + name + "\""; }
+
+// Marks a member of the wrong type and steps over its value.
+template <typename T> void WrongType(Input& in, const char* name, Slot<T>& slot, const char* problem) {
+  slot.present = true;
+  slot.problem = "field " + Quoted(name) + " " + problem;
+  in.Skip();
+}
+
+void ReadText(Input& in, const char* name, Slot<std::string>& slot) {
+  if (in.Peek() != JsonKind::String) return WrongType(in, name, slot, "must be a text");
+  slot.present = true;
+  slot.problem.clear();
+  in.reader.ReadString(slot.value);
+}
+
+void ReadInteger(Input& in, const char* name, Slot<std::int64_t>& slot) {
+  if (in.Peek() != JsonKind::Number) return WrongType(in, name, slot, "must be an integer");
+  slot = {};
+  slot.present = true;
+  // A number with a fraction or an exponent, or beyond 64 bits, is no integer. The probe leaves
+  // the reader where it was, so that the number is read again to check its form.
+  JsonReader probe = in.reader;
+  try {
+    slot.value = probe.ReadInteger();
+    in.reader = std::move(probe);
+  } catch (const JsonReadError&) {
+    in.reader.ReadNumber();
+    slot.problem = "field " + Quoted(name) + " must be an integer";
+  }
+}
+
+void ReadNumber(Input& in, const char* name, Slot<double>& slot) {
+  if (in.Peek() != JsonKind::Number) return WrongType(in, name, slot, "must be a number");
+  slot = {};
+  slot.present = true;
+  slot.value = in.reader.ReadNumber();
+}
+
+void ReadBool(Input& in, const char* name, Slot<bool>& slot) {
+  if (in.Peek() != JsonKind::Bool) return WrongType(in, name, slot, "must be true or false");
+  slot = {};
+  slot.present = true;
+  slot.value = in.reader.ReadBool();
+}
+
+// A table of texts; for a write (PropertyChanges) null values delete keys. At most
+// MaxTableEntries keys are kept; the rest of a larger one is only checked for its form.
+template <typename Table> void ReadTable(Input& in, const char* name, Slot<Table>& slot) {
+  if (in.Peek() != JsonKind::Object) return WrongType(in, name, slot, "must be an object");
+  slot = {};
+  slot.present = true;
+  in.BeginObject();
+  std::string key;
+  std::size_t count = 0;
+  while (in.NextMember(key)) {
+    if (!slot.problem.empty()) {
+      in.Skip();
+      continue;
+    }
+    if (++count > Limits::MaxTableEntries) {
+      slot.problem = "field " + Quoted(name) + " has too many keys";
+    } else if (key.empty() || key.size() > Limits::MaxKeyBytes) {
+      slot.problem = "a key of " + Quoted(name) + " has a bad length";
+    } else if (in.Peek() == JsonKind::String) {
+      // Writers send keys in order, so the end is almost always the place; a repeated key keeps
+      // its last value.
+      auto entry = slot.value.insert_or_assign(slot.value.end(), key, typename Table::mapped_type());
+      if constexpr (std::is_same_v<Table, PropertyChanges>) in.reader.ReadString(entry->second.emplace());
+      else in.reader.ReadString(entry->second);
+      continue;
+    } else if constexpr (std::is_same_v<Table, PropertyChanges>) {
+      if (in.Peek() == JsonKind::Null) {
+        in.reader.ReadNull();
+        slot.value.insert_or_assign(slot.value.end(), key, std::nullopt);
+        continue;
+      }
+    }
+    if (slot.problem.empty()) slot.problem = "values of " + Quoted(name) + " must be texts";
+    in.Skip();
+  }
+  if (!slot.problem.empty()) slot.value.clear();
+}
+
+// The lobby keys: a short list of short texts.
+void ReadKeys(Input& in, const char* name, Slot<std::vector<std::string>>& slot) {
+  const char* problem = "must be a short list of texts";
+  if (in.Peek() != JsonKind::Array) return WrongType(in, name, slot, problem);
+  slot = {};
+  slot.present = true;
+  in.BeginArray();
+  while (in.NextElement()) {
+    if (slot.problem.empty() && in.Peek() == JsonKind::String && slot.value.size() < Limits::MaxLobbyKeys) {
+      std::string key;
+      in.reader.ReadString(key);
+      if (!key.empty() && key.size() <= Limits::MaxKeyBytes) {
+        slot.value.push_back(std::move(key));
+        continue;
+      }
+    } else {
+      in.Skip();
+    }
+    slot.problem = "field " + Quoted(name) + " " + problem;
+  }
+  if (!slot.problem.empty()) slot.value.clear();
+}
+
+void ReadArgs(Input& in, const char* name, Slot<RpcArgs>& slot) {
+  const char* problem = "must be a list of texts and truth values";
+  if (in.Peek() != JsonKind::Array) return WrongType(in, name, slot, problem);
+  slot = {};
+  slot.present = true;
+  in.BeginArray();
+  while (in.NextElement()) {
+    JsonKind kind = in.Peek();
+    if (slot.problem.empty() && slot.value.size() < Limits::MaxRpcArgs) {
+      if (kind == JsonKind::String) {
+        in.reader.ReadString(std::get<std::string>(slot.value.emplace_back(std::string())));
+        continue;
+      }
+      if (kind == JsonKind::Bool) {
+        slot.value.emplace_back(in.reader.ReadBool());
+        continue;
+      }
+    }
+    in.Skip();
+    slot.problem = "field " + Quoted(name) + " " + problem;
+  }
+  if (!slot.problem.empty()) slot.value.clear();
+}
+
+// Turns slots into fields, keeping the first problem found; later checks become no-ops.
+class Checker {
+public:
   bool Ok() const { return _error.empty(); }
   const std::string& Error() const { return _error; }
   void Fail(std::string why) {
     if (_error.empty()) _error = std::move(why);
   }
 
-  const Json* Field(const char* name, bool required) {
-    if (!Ok()) return nullptr;
-    auto it = _object.find(name);
-    if (it == _object.end()) {
-      if (required) Fail(std::string("missing field \"") + name + "\"");
-      return nullptr;
+  // False (and the problem noted) when the slot is missing but required, or held a wrong type.
+  template <typename T> bool Usable(const char* name, const Slot<T>& slot, bool required) {
+    if (!Ok()) return false;
+    if (!slot.present) {
+      if (required) Fail("missing field " + Quoted(name));
+      return false;
     }
-    return &*it;
+    if (!slot.problem.empty()) return Fail(slot.problem), false;
+    return true;
   }
 
-  std::string Text(const char* name, std::size_t minBytes, std::size_t maxBytes, bool required = true) {
-    const Json* field = Field(name, required);
-    if (!field) return {};
-    if (!field->is_string()) return Fail(std::string("field \"") + name + "\" must be a text"), std::string();
-    const auto& text = field->get_ref<const std::string&>();
-    if (text.size() < minBytes || text.size() > maxBytes)
-      return Fail(std::string("field \"") + name + "\" has a bad length"), std::string();
-    return text;
+  std::string Text(const char* name, Slot<std::string>& slot, std::size_t minBytes, std::size_t maxBytes,
+                   bool required = true) {
+    if (!Usable(name, slot, required)) return {};
+    if (slot.value.size() < minBytes || slot.value.size() > maxBytes)
+      return Fail("field " + Quoted(name) + " has a bad length"), std::string();
+    return std::move(slot.value);
   }
 
-  std::int64_t Integer(const char* name, std::int64_t min, std::int64_t max, bool required = true,
-                       std::int64_t fallback = 0) {
-    const Json* field = Field(name, required);
-    if (!field) return fallback;
-    if (!field->is_number_integer())
-      return Fail(std::string("field \"") + name + "\" must be an integer"), fallback;
-    std::int64_t value = field->is_number_unsigned() && field->get<std::uint64_t>() > std::uint64_t(INT64_MAX)
-                             ? INT64_MAX
-                             : field->get<std::int64_t>();
-    if (value < min || value > max) return Fail(std::string("field \"") + name + "\" is out of range"), fallback;
-    return value;
+  std::int64_t Integer(const char* name, const Slot<std::int64_t>& slot, std::int64_t min, std::int64_t max,
+                       bool required = true) {
+    if (!Usable(name, slot, required)) return 0;
+    if (slot.value < min || slot.value > max) return Fail("field " + Quoted(name) + " is out of range"), 0;
+    return slot.value;
   }
 
-  double Number(const char* name, bool required = true) {
-    const Json* field = Field(name, required);
-    if (!field) return 0;
-    if (!field->is_number() || !std::isfinite(field->get<double>()))
-      return Fail(std::string("field \"") + name + "\" must be a number"), 0.0;
-    return field->get<double>();
+  double Number(const char* name, const Slot<double>& slot, bool required = true) {
+    return Usable(name, slot, required) ? slot.value : 0.0;
   }
 
-  std::optional<bool> Bool(const char* name, bool required = true) {
-    const Json* field = Field(name, required);
-    if (!field) return std::nullopt;
-    if (!field->is_boolean()) return Fail(std::string("field \"") + name + "\" must be true or false"), std::nullopt;
-    return field->get<bool>();
+  std::optional<bool> Bool(const char* name, const Slot<bool>& slot, bool required = true) {
+    if (!Usable(name, slot, required)) return std::nullopt;
+    return slot.value;
   }
 
-  // A table of texts; with allowNull, a write whose null values delete keys.
-  template <typename Table> Table ReadTable(const char* name, bool allowNull, bool required = true) {
-    Table table;
-    const Json* field = Field(name, required);
-    if (!field) return table;
-    if (!field->is_object()) return Fail(std::string("field \"") + name + "\" must be an object"), table;
-    if (field->size() > Limits::MaxTableEntries) return Fail(std::string("field \"") + name + "\" has too many keys"), table;
-    for (const auto& [key, value] : field->items()) {
-      if (key.empty() || key.size() > Limits::MaxKeyBytes)
-        return Fail(std::string("a key of \"") + name + "\" has a bad length"), Table();
-      if (value.is_string()) {
-        table.emplace(key, value.template get<std::string>());
-      } else if (value.is_null() && allowNull) {
-        if constexpr (std::is_same_v<Table, PropertyChanges>) table.emplace(key, std::nullopt);
-      } else {
-        return Fail(std::string("values of \"") + name + "\" must be texts"), Table();
-      }
-    }
-    return table;
-  }
-
-  PropertyTable Table(const char* name, bool required = true) { return ReadTable<PropertyTable>(name, false, required); }
-  PropertyChanges Changes(const char* name) { return ReadTable<PropertyChanges>(name, true); }
-
-  std::vector<std::string> Keys(const char* name, bool required = true) {
-    std::vector<std::string> keys;
-    const Json* field = Field(name, required);
-    if (!field) return keys;
-    if (!field->is_array() || field->size() > Limits::MaxLobbyKeys)
-      return Fail(std::string("field \"") + name + "\" must be a short list of texts"), keys;
-    for (const Json& key : *field) {
-      if (!key.is_string() || key.get_ref<const std::string&>().empty() ||
-          key.get_ref<const std::string&>().size() > Limits::MaxKeyBytes)
-        return Fail(std::string("field \"") + name + "\" must be a short list of texts"), std::vector<std::string>();
-      keys.push_back(key.get<std::string>());
-    }
-    return keys;
-  }
-
-  RpcArgs Args(const char* name) {
-    RpcArgs args;
-    const Json* field = Field(name, true);
-    if (!field) return args;
-    if (!field->is_array() || field->size() > Limits::MaxRpcArgs)
-      return Fail(std::string("field \"") + name + "\" must be a list of texts and truth values"), args;
-    for (const Json& arg : *field) {
-      if (arg.is_string()) args.emplace_back(arg.get<std::string>());
-      else if (arg.is_boolean()) args.emplace_back(arg.get<bool>());
-      else return Fail(std::string("field \"") + name + "\" must be a list of texts and truth values"), RpcArgs();
-    }
-    return args;
-  }
-
-  MemberInfo Member(const Json& json) {
-    MemberInfo member;
-    Reader inner(json);
-    if (!json.is_object()) return Fail("a member must be an object"), member;
-    member.actor = static_cast<int>(inner.Integer("actor", 1, INT32_MAX));
-    member.userId = inner.Text("user", 0, Limits::MaxNameBytes);
-    member.properties = inner.Table("props");
-    if (!inner.Ok()) Fail("member: " + inner.Error());
-    return member;
+  template <typename T> T Take(const char* name, Slot<T>& slot, bool required = true) {
+    if (!Usable(name, slot, required)) return T();
+    return std::move(slot.value);
   }
 
 private:
-  const Json& _object;
   std::string _error;
 };
 
-constexpr std::int64_t kMaxActor = INT32_MAX;
-constexpr std::int64_t kMaxTtlMs = std::int64_t{1} << 40;
+// Reads one object member by member; read(key) consumes the value of a member it knows and
+// returns false for one it does not, which is skipped.
+template <typename ReadMember> void ReadObject(Input& in, ReadMember read) {
+  in.BeginObject();
+  std::string key;
+  while (in.NextMember(key))
+    if (!read(key)) in.Skip();
+}
 
-template <typename Message>
-bool ParseObject(std::string_view text, std::size_t maxBytes, Json& json, Decoded<Message>& result) {
+// The members of every client request, by name.
+struct ClientFields {
+  Slot<std::string> op, version, user, credential, room, channel, method, target;
+  Slot<std::int64_t> seq, maxPlayers, actor;
+  Slot<double> t;
+  Slot<bool> visible;
+  Slot<PropertyTable> player, expected;
+  Slot<PropertyChanges> props;
+  Slot<RpcArgs> args;
+  // "options" of create
+  bool optionsPresent = false;
+  std::string optionsProblem;
+  Slot<std::int64_t> optMaxPlayers, optEmptyTtlMs;
+  Slot<bool> optVisible, optOpen;
+  Slot<std::vector<std::string>> optLobbyKeys;
+  Slot<PropertyTable> optProps;
+};
+
+void ReadClientOptions(Input& in, ClientFields& f) {
+  f.optionsPresent = true;
+  if (in.Peek() != JsonKind::Object) {
+    f.optionsProblem = "field \"options\" must be an object";
+    return in.Skip();
+  }
+  f.optionsProblem.clear();
+  ReadObject(in, [&](const std::string& key) {
+    if (key == "maxPlayers") ReadInteger(in, "maxPlayers", f.optMaxPlayers);
+    else if (key == "emptyTtlMs") ReadInteger(in, "emptyTtlMs", f.optEmptyTtlMs);
+    else if (key == "visible") ReadBool(in, "visible", f.optVisible);
+    else if (key == "open") ReadBool(in, "open", f.optOpen);
+    else if (key == "lobbyKeys") ReadKeys(in, "lobbyKeys", f.optLobbyKeys);
+    else if (key == "props") ReadTable(in, "props", f.optProps);
+    else return false;
+    return true;
+  });
+}
+
+void ReadClientFields(Input& in, ClientFields& f) {
+  ReadObject(in, [&](const std::string& key) {
+    // By first letter: a request may carry thousands of members nobody asked for.
+    switch (key.empty() ? '\0' : key[0]) {
+      case 'a':
+        if (key == "args") return ReadArgs(in, "args", f.args), true;
+        if (key == "actor") return ReadInteger(in, "actor", f.actor), true;
+        break;
+      case 'c':
+        if (key == "channel") return ReadText(in, "channel", f.channel), true;
+        if (key == "credential") return ReadText(in, "credential", f.credential), true;
+        break;
+      case 'e':
+        if (key == "expected") return ReadTable(in, "expected", f.expected), true;
+        break;
+      case 'm':
+        if (key == "method") return ReadText(in, "method", f.method), true;
+        if (key == "maxPlayers") return ReadInteger(in, "maxPlayers", f.maxPlayers), true;
+        break;
+      case 'o':
+        if (key == "op") return ReadText(in, "op", f.op), true;
+        if (key == "options") return ReadClientOptions(in, f), true;
+        break;
+      case 'p':
+        if (key == "props") return ReadTable(in, "props", f.props), true;
+        if (key == "player") return ReadTable(in, "player", f.player), true;
+        break;
+      case 'r':
+        if (key == "room") return ReadText(in, "room", f.room), true;
+        break;
+      case 's':
+        if (key == "seq") return ReadInteger(in, "seq", f.seq), true;
+        break;
+      case 't':
+        if (key == "t") return ReadNumber(in, "t", f.t), true;
+        if (key == "target") return ReadText(in, "target", f.target), true;
+        break;
+      case 'u':
+        if (key == "user") return ReadText(in, "user", f.user), true;
+        break;
+      case 'v':
+        if (key == "visible") return ReadBool(in, "visible", f.visible), true;
+        if (key == "version") return ReadText(in, "version", f.version), true;
+        break;
+    }
+    return false;
+  });
+}
+
+// The members of every server message, by name, with the nested room snapshot and member.
+struct MemberFields {
+  Slot<std::int64_t> actor;
+  Slot<std::string> user;
+  Slot<PropertyTable> props;
+};
+
+struct ServerFields {
+  Slot<std::string> op, message, channel, method, cause;
+  Slot<std::int64_t> re, ev, code, actor, master, maxPlayers;
+  Slot<double> time, t;
+  Slot<bool> corrective, visible;
+  Slot<PropertyChanges> props;
+  Slot<RpcArgs> args;
+  // "member" of entered
+  bool memberPresent = false;
+  std::string memberProblem;
+  MemberFields member;
+  // "room" of joined
+  bool roomPresent = false;
+  std::string roomProblem;
+  Slot<std::string> roomName;
+  Slot<std::int64_t> roomMaxPlayers, roomMaster, roomYou;
+  Slot<bool> roomVisible, roomOpen;
+  Slot<PropertyTable> roomProps;
+  bool membersPresent = false;
+  std::string membersProblem;
+  std::vector<MemberFields> members;
+};
+
+// One member record; problem is set when it is not an object.
+void ReadMember(Input& in, MemberFields& m, std::string& problem) {
+  if (in.Peek() != JsonKind::Object) {
+    problem = "a member must be an object";
+    return in.Skip();
+  }
+  ReadObject(in, [&](const std::string& key) {
+    if (key == "actor") ReadInteger(in, "actor", m.actor);
+    else if (key == "user") ReadText(in, "user", m.user);
+    else if (key == "props") ReadTable(in, "props", m.props);
+    else return false;
+    return true;
+  });
+}
+
+void ReadMembers(Input& in, ServerFields& f) {
+  f.membersPresent = true;
+  f.membersProblem.clear();
+  f.members.clear();
+  if (in.Peek() != JsonKind::Array) {
+    f.membersProblem = "field \"members\" must be a list";
+    return in.Skip();
+  }
+  in.BeginArray();
+  while (in.NextElement()) {
+    if (f.membersProblem.empty() && f.members.size() >= Limits::MaxMembers) f.membersProblem = "field \"members\" must be a list";
+    if (!f.membersProblem.empty()) {
+      in.Skip();
+      continue;
+    }
+    ReadMember(in, f.members.emplace_back(), f.membersProblem);
+  }
+}
+
+void ReadRoom(Input& in, ServerFields& f) {
+  f.roomPresent = true;
+  f.roomProblem.clear();
+  if (in.Peek() != JsonKind::Object) {
+    f.roomProblem = "field \"room\" must be an object";
+    return in.Skip();
+  }
+  ReadObject(in, [&](const std::string& key) {
+    if (key == "name") ReadText(in, "name", f.roomName);
+    else if (key == "maxPlayers") ReadInteger(in, "maxPlayers", f.roomMaxPlayers);
+    else if (key == "visible") ReadBool(in, "visible", f.roomVisible);
+    else if (key == "open") ReadBool(in, "open", f.roomOpen);
+    else if (key == "props") ReadTable(in, "props", f.roomProps);
+    else if (key == "master") ReadInteger(in, "master", f.roomMaster);
+    else if (key == "you") ReadInteger(in, "you", f.roomYou);
+    else if (key == "members") ReadMembers(in, f);
+    else return false;
+    return true;
+  });
+}
+
+void ReadServerFields(Input& in, ServerFields& f) {
+  ReadObject(in, [&](const std::string& key) {
+    if (key == "op") ReadText(in, "op", f.op);
+    else if (key == "re") ReadInteger(in, "re", f.re);
+    else if (key == "ev") ReadInteger(in, "ev", f.ev);
+    else if (key == "props") ReadTable(in, "props", f.props);
+    else if (key == "actor") ReadInteger(in, "actor", f.actor);
+    else if (key == "args") ReadArgs(in, "args", f.args);
+    else if (key == "channel") ReadText(in, "channel", f.channel);
+    else if (key == "method") ReadText(in, "method", f.method);
+    else if (key == "time") ReadNumber(in, "time", f.time);
+    else if (key == "t") ReadNumber(in, "t", f.t);
+    else if (key == "code") ReadInteger(in, "code", f.code);
+    else if (key == "message") ReadText(in, "message", f.message);
+    else if (key == "room") ReadRoom(in, f);
+    else if (key == "member") {
+      f.memberPresent = true;
+      f.memberProblem.clear();
+      f.member = {};
+      ReadMember(in, f.member, f.memberProblem);
+    } else if (key == "master") ReadInteger(in, "master", f.master);
+    else if (key == "corrective") ReadBool(in, "corrective", f.corrective);
+    else if (key == "maxPlayers") ReadInteger(in, "maxPlayers", f.maxPlayers);
+    else if (key == "visible") ReadBool(in, "visible", f.visible);
+    else if (key == "cause") ReadText(in, "cause", f.cause);
+    else return false;
+    return true;
+  });
+}
+
+// Reads the whole text into fields; false with the reason when it is no well-formed object.
+template <typename Fields, typename Message, typename Read>
+bool ParseObject(std::string_view text, std::size_t maxBytes, std::size_t maxValues, Fields& fields,
+                 Decoded<Message>& result, Read read) {
   if (text.size() > maxBytes) {
     result.error = "message too large";
     return false;
   }
-  json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded() || !json.is_object()) {
-    result.error = "not a JSON object";
+  try {
+    Input in(text, maxValues);
+    if (in.Peek() != JsonKind::Object) {
+      result.error = "not a JSON object";
+      return false;
+    }
+    read(in, fields);
+    in.reader.ExpectEnd();
+    return true;
+  } catch (const JsonReadError& error) {
+    result.error = std::string("not a JSON object (") + error.what() + ")";
     return false;
   }
-  return true;
+}
+
+MemberInfo TakeMember(Checker& in, MemberFields& fields) {
+  MemberInfo member;
+  Checker inner;
+  member.actor = static_cast<int>(inner.Integer("actor", fields.actor, 1, kMaxActor));
+  member.userId = inner.Text("user", fields.user, 0, Limits::MaxNameBytes);
+  member.properties = inner.Take("props", fields.props);
+  if (!inner.Ok()) in.Fail("member: " + inner.Error());
+  return member;
 }
 
 }  // namespace
@@ -239,122 +596,245 @@ const char* WireName(ServerOp op) {
 }
 
 std::string Encode(const ClientMessage& m) {
-  Json json{{"op", WireName(m.op)}, {"seq", m.seq}};
+  std::string text;
+  text.reserve(128);
+  JsonWriter out(text);
+  out.BeginObject();
+  auto op = [&] {
+    out.PlainKey("op");
+    out.String(WireName(m.op));
+  };
+  auto seq = [&] {
+    out.PlainKey("seq");
+    out.Int(m.seq);
+  };
   switch (m.op) {
     case ClientOp::Hello:
-      json["version"] = m.appVersion;
-      json["user"] = m.userId;
-      json["credential"] = m.credential;
+      out.PlainKey("credential");
+      out.String(m.credential);
+      op();
+      seq();
+      out.PlainKey("user");
+      out.String(m.userId);
+      out.PlainKey("version");
+      out.String(m.appVersion);
       break;
     case ClientOp::CreateRoom:
-      json["room"] = m.room;
-      json["options"] = Json{{"maxPlayers", m.options.MaxPlayers},
-                             {"emptyTtlMs", m.options.EmptyRoomTtlMs},
-                             {"visible", m.options.IsVisible},
-                             {"open", m.options.IsOpen},
-                             {"lobbyKeys", m.options.LobbyPropertyKeys},
-                             {"props", TableToJson(m.options.InitialProperties)}};
-      json["player"] = TableToJson(m.player);
+      op();
+      out.PlainKey("options");
+      out.BeginObject();
+      out.PlainKey("emptyTtlMs");
+      out.Int(m.options.EmptyRoomTtlMs);
+      out.PlainKey("lobbyKeys");
+      out.BeginArray();
+      for (const std::string& key : m.options.LobbyPropertyKeys) out.String(key);
+      out.EndArray();
+      out.PlainKey("maxPlayers");
+      out.Int(m.options.MaxPlayers);
+      out.PlainKey("open");
+      out.Bool(m.options.IsOpen);
+      out.PlainKey("props");
+      WriteTable(out, m.options.InitialProperties);
+      out.PlainKey("visible");
+      out.Bool(m.options.IsVisible);
+      out.EndObject();
+      out.PlainKey("player");
+      WriteTable(out, m.player);
+      out.PlainKey("room");
+      out.String(m.room);
+      seq();
       break;
     case ClientOp::JoinRoom:
-      json["room"] = m.room;
-      json["player"] = TableToJson(m.player);
+      op();
+      out.PlainKey("player");
+      WriteTable(out, m.player);
+      out.PlainKey("room");
+      out.String(m.room);
+      seq();
       break;
     case ClientOp::JoinRandomRoom:
-      json["expected"] = TableToJson(m.expected);
-      json["maxPlayers"] = m.expectedMaxPlayers;
-      json["player"] = TableToJson(m.player);
+      out.PlainKey("expected");
+      WriteTable(out, m.expected);
+      out.PlainKey("maxPlayers");
+      out.Int(m.expectedMaxPlayers);
+      op();
+      out.PlainKey("player");
+      WriteTable(out, m.player);
+      seq();
       break;
-    case ClientOp::LeaveRoom: break;
+    case ClientOp::LeaveRoom:
+      op();
+      seq();
+      break;
     case ClientOp::SetRoomProps:
-    case ClientOp::SetPlayerProps: json["props"] = ChangesToJson(m.changes); break;
+    case ClientOp::SetPlayerProps:
+      op();
+      out.PlainKey("props");
+      WriteChanges(out, m.changes);
+      seq();
+      break;
     case ClientOp::SetRoomState:
-      if (m.maxPlayers) json["maxPlayers"] = *m.maxPlayers;
-      if (m.isVisible) json["visible"] = *m.isVisible;
+      if (m.maxPlayers) {
+        out.PlainKey("maxPlayers");
+        out.Int(*m.maxPlayers);
+      }
+      op();
+      seq();
+      if (m.isVisible) {
+        out.PlainKey("visible");
+        out.Bool(*m.isVisible);
+      }
       break;
-    case ClientOp::SetMaster: json["actor"] = m.actor; break;
+    case ClientOp::SetMaster:
+      out.PlainKey("actor");
+      out.Int(m.actor);
+      op();
+      seq();
+      break;
     case ClientOp::Rpc:
-      json["channel"] = m.channel;
-      json["method"] = m.method;
-      json["target"] = m.target == RpcTarget::MasterClient ? "master" : "all";
-      json["args"] = ArgsToJson(m.args);
+      out.PlainKey("args");
+      WriteArgs(out, m.args);
+      out.PlainKey("channel");
+      out.String(m.channel);
+      out.PlainKey("method");
+      out.String(m.method);
+      op();
+      seq();
+      out.PlainKey("target");
+      out.String(m.target == RpcTarget::MasterClient ? "master" : "all");
       break;
-    case ClientOp::Ping: json["t"] = m.clientTime; break;
+    case ClientOp::Ping:
+      op();
+      seq();
+      out.PlainKey("t");
+      out.Double(m.clientTime);
+      break;
   }
-  return Dump(json);
+  out.EndObject();
+  return text;
 }
 
 std::string Encode(const ServerMessage& m) {
-  Json json{{"op", WireName(m.op)}};
-  if (m.re) json["re"] = m.re;
-  if (m.ev) json["ev"] = m.ev;
-  switch (m.op) {
-    case ServerOp::Welcome: json["time"] = m.serverTime; break;
-    case ServerOp::Pong:
-      json["t"] = m.clientTime;
-      json["time"] = m.serverTime;
-      break;
-    case ServerOp::Error:
-    case ServerOp::JoinFailed:
-      json["code"] = m.code;
-      json["message"] = m.message;
-      break;
-    case ServerOp::Joined: {
-      Json members = Json::array();
-      for (const MemberInfo& member : m.snapshot.members) members.push_back(MemberToJson(member));
-      json["room"] = Json{{"name", m.snapshot.name},
-                          {"maxPlayers", m.snapshot.maxPlayers},
-                          {"visible", m.snapshot.isVisible},
-                          {"open", m.snapshot.isOpen},
-                          {"props", TableToJson(m.snapshot.properties)},
-                          {"master", m.snapshot.master},
-                          {"you", m.snapshot.you},
-                          {"members", std::move(members)}};
-      break;
-    }
-    case ServerOp::Left: break;
-    case ServerOp::PlayerEntered: json["member"] = MemberToJson(m.member); break;
-    case ServerOp::PlayerLeft:
-      json["actor"] = m.actor;
-      json["master"] = m.master;
-      break;
-    case ServerOp::MasterChanged: json["actor"] = m.actor; break;
-    case ServerOp::RoomProps:
-    case ServerOp::PlayerProps:
-      json["actor"] = m.actor;
-      json["props"] = ChangesToJson(m.changes);
-      if (m.corrective) json["corrective"] = true;
-      break;
-    case ServerOp::RoomState:
-      json["actor"] = m.actor;
-      if (m.maxPlayers) json["maxPlayers"] = *m.maxPlayers;
-      if (m.isVisible) json["visible"] = *m.isVisible;
-      if (m.corrective) json["corrective"] = true;
-      break;
-    case ServerOp::Rpc:
-      json["actor"] = m.actor;
-      json["channel"] = m.channel;
-      json["method"] = m.method;
-      json["args"] = ArgsToJson(m.args);
-      break;
-    case ServerOp::Closing:
-      json["cause"] = ToString(m.cause);
-      json["message"] = m.message;
-      break;
-    case ServerOp::ToNameServer: break;
+  const ServerOp op = m.op;
+  const bool writes = op == ServerOp::RoomProps || op == ServerOp::PlayerProps;
+  const bool hasActor = writes || op == ServerOp::PlayerLeft || op == ServerOp::MasterChanged ||
+                        op == ServerOp::RoomState || op == ServerOp::Rpc;
+  const bool hasMessage = op == ServerOp::Error || op == ServerOp::JoinFailed || op == ServerOp::Closing;
+  std::string text;
+  text.reserve(128);
+  JsonWriter out(text);
+  out.BeginObject();
+  // Every member in name order; each op writes the ones it has.
+  if (hasActor) {
+    out.PlainKey("actor");
+    out.Int(m.actor);
   }
-  return Dump(json);
+  if (op == ServerOp::Rpc) {
+    out.PlainKey("args");
+    WriteArgs(out, m.args);
+  }
+  if (op == ServerOp::Closing) {
+    out.PlainKey("cause");
+    out.String(ToString(m.cause));
+  }
+  if (op == ServerOp::Rpc) {
+    out.PlainKey("channel");
+    out.String(m.channel);
+  }
+  if (op == ServerOp::Error || op == ServerOp::JoinFailed) {
+    out.PlainKey("code");
+    out.Int(m.code);
+  }
+  if ((writes || op == ServerOp::RoomState) && m.corrective) {
+    out.PlainKey("corrective");
+    out.Bool(true);
+  }
+  if (m.ev) {
+    out.PlainKey("ev");
+    out.Int(m.ev);
+  }
+  if (op == ServerOp::PlayerLeft) {
+    out.PlainKey("master");
+    out.Int(m.master);
+  }
+  if (op == ServerOp::RoomState && m.maxPlayers) {
+    out.PlainKey("maxPlayers");
+    out.Int(*m.maxPlayers);
+  }
+  if (op == ServerOp::PlayerEntered) {
+    out.PlainKey("member");
+    WriteMember(out, m.member);
+  }
+  if (hasMessage) {
+    out.PlainKey("message");
+    out.String(m.message);
+  }
+  if (op == ServerOp::Rpc) {
+    out.PlainKey("method");
+    out.String(m.method);
+  }
+  out.PlainKey("op");
+  out.String(WireName(op));
+  if (writes) {
+    out.PlainKey("props");
+    WriteChanges(out, m.changes);
+  }
+  if (m.re) {
+    out.PlainKey("re");
+    out.Int(m.re);
+  }
+  if (op == ServerOp::Joined) {
+    const RoomSnapshot& room = m.snapshot;
+    out.PlainKey("room");
+    out.BeginObject();
+    out.PlainKey("master");
+    out.Int(room.master);
+    out.PlainKey("maxPlayers");
+    out.Int(room.maxPlayers);
+    out.PlainKey("members");
+    out.BeginArray();
+    for (const MemberInfo& member : room.members) WriteMember(out, member);
+    out.EndArray();
+    out.PlainKey("name");
+    out.String(room.name);
+    out.PlainKey("open");
+    out.Bool(room.isOpen);
+    out.PlainKey("props");
+    WriteTable(out, room.properties);
+    out.PlainKey("visible");
+    out.Bool(room.isVisible);
+    out.PlainKey("you");
+    out.Int(room.you);
+    out.EndObject();
+  }
+  if (op == ServerOp::Pong) {
+    out.PlainKey("t");
+    out.Double(m.clientTime);
+  }
+  if (op == ServerOp::Welcome || op == ServerOp::Pong) {
+    out.PlainKey("time");
+    out.Double(m.serverTime);
+  }
+  if (op == ServerOp::RoomState && m.isVisible) {
+    out.PlainKey("visible");
+    out.Bool(*m.isVisible);
+  }
+  out.EndObject();
+  return text;
 }
 
 Decoded<ClientMessage> DecodeClientMessage(std::string_view text, std::size_t maxBytes) {
   Decoded<ClientMessage> result;
-  Json json;
-  if (!ParseObject(text, maxBytes, json, result)) return result;
-  Reader in(json);
+  ClientFields f;
+  if (!ParseObject(text, maxBytes, Limits::MaxRequestValues, f, result, ReadClientFields)) {
+    if (text.size() <= maxBytes) result.seq = PeekSeq(text);
+    return result;
+  }
+  Checker in;
   ClientMessage m;
-  m.seq = in.Integer("seq", 0, Limits::MaxSeq);
+  m.seq = in.Integer("seq", f.seq, 0, Limits::MaxSeq);
   if (in.Ok()) result.seq = m.seq;
-  std::string op = in.Text("op", 1, 32);
+  std::string op = in.Text("op", f.op, 1, 32);
   if (!in.Ok()) return result.error = in.Error(), result;
   const ClientOpName* entry = nullptr;
   for (const auto& candidate : kClientOps)
@@ -363,55 +843,55 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text, std::size_t ma
   m.op = entry->op;
   switch (m.op) {
     case ClientOp::Hello:
-      m.appVersion = in.Text("version", 0, Limits::MaxVersionBytes);
-      m.userId = in.Text("user", 1, Limits::MaxNameBytes);
-      m.credential = in.Text("credential", Limits::MinCredentialBytes, Limits::MaxCredentialBytes);
+      m.appVersion = in.Text("version", f.version, 0, Limits::MaxVersionBytes);
+      m.userId = in.Text("user", f.user, 1, Limits::MaxNameBytes);
+      m.credential = in.Text("credential", f.credential, Limits::MinCredentialBytes, Limits::MaxCredentialBytes);
       break;
     case ClientOp::CreateRoom: {
-      m.room = in.Text("room", 1, Limits::MaxNameBytes);
-      const Json* options = in.Field("options", true);
-      if (options && !options->is_object()) in.Fail("field \"options\" must be an object");
-      if (options && in.Ok()) {
-        Reader o(*options);
-        m.options.MaxPlayers = static_cast<std::uint8_t>(o.Integer("maxPlayers", 0, 255));
-        m.options.EmptyRoomTtlMs = o.Integer("emptyTtlMs", 0, kMaxTtlMs);
-        m.options.IsVisible = o.Bool("visible").value_or(true);
-        m.options.IsOpen = o.Bool("open").value_or(true);
-        m.options.LobbyPropertyKeys = o.Keys("lobbyKeys");
-        m.options.InitialProperties = o.Table("props");
+      m.room = in.Text("room", f.room, 1, Limits::MaxNameBytes);
+      if (in.Ok() && !f.optionsPresent) in.Fail("missing field \"options\"");
+      if (in.Ok() && !f.optionsProblem.empty()) in.Fail(f.optionsProblem);
+      if (in.Ok()) {
+        Checker o;
+        m.options.MaxPlayers = static_cast<std::uint8_t>(o.Integer("maxPlayers", f.optMaxPlayers, 0, 255));
+        m.options.EmptyRoomTtlMs = o.Integer("emptyTtlMs", f.optEmptyTtlMs, 0, kMaxTtlMs);
+        m.options.IsVisible = o.Bool("visible", f.optVisible).value_or(true);
+        m.options.IsOpen = o.Bool("open", f.optOpen).value_or(true);
+        m.options.LobbyPropertyKeys = o.Take("lobbyKeys", f.optLobbyKeys);
+        m.options.InitialProperties = o.Take("props", f.optProps);
         if (!o.Ok()) in.Fail("options: " + o.Error());
       }
-      m.player = in.Table("player");
+      m.player = in.Take("player", f.player);
       break;
     }
     case ClientOp::JoinRoom:
-      m.room = in.Text("room", 1, Limits::MaxNameBytes);
-      m.player = in.Table("player");
+      m.room = in.Text("room", f.room, 1, Limits::MaxNameBytes);
+      m.player = in.Take("player", f.player);
       break;
     case ClientOp::JoinRandomRoom:
-      m.expected = in.Table("expected");
-      m.expectedMaxPlayers = static_cast<int>(in.Integer("maxPlayers", 0, 255));
-      m.player = in.Table("player");
+      m.expected = in.Take("expected", f.expected);
+      m.expectedMaxPlayers = static_cast<int>(in.Integer("maxPlayers", f.maxPlayers, 0, 255));
+      m.player = in.Take("player", f.player);
       break;
     case ClientOp::LeaveRoom: break;
     case ClientOp::SetRoomProps:
-    case ClientOp::SetPlayerProps: m.changes = in.Changes("props"); break;
+    case ClientOp::SetPlayerProps: m.changes = in.Take("props", f.props); break;
     case ClientOp::SetRoomState:
-      if (in.Field("maxPlayers", false)) m.maxPlayers = static_cast<int>(in.Integer("maxPlayers", 0, 255));
-      m.isVisible = in.Bool("visible", false);
+      if (f.maxPlayers.present) m.maxPlayers = static_cast<int>(in.Integer("maxPlayers", f.maxPlayers, 0, 255));
+      m.isVisible = in.Bool("visible", f.visible, false);
       if (in.Ok() && !m.maxPlayers && !m.isVisible) in.Fail("setRoom needs \"maxPlayers\" or \"visible\"");
       break;
-    case ClientOp::SetMaster: m.actor = static_cast<int>(in.Integer("actor", 1, kMaxActor)); break;
+    case ClientOp::SetMaster: m.actor = static_cast<int>(in.Integer("actor", f.actor, 1, kMaxActor)); break;
     case ClientOp::Rpc: {
-      m.channel = in.Text("channel", 0, Limits::MaxChannelBytes);
-      m.method = in.Text("method", 1, Limits::MaxChannelBytes);
-      std::string target = in.Text("target", 1, 16);
+      m.channel = in.Text("channel", f.channel, 0, Limits::MaxChannelBytes);
+      m.method = in.Text("method", f.method, 1, Limits::MaxChannelBytes);
+      std::string target = in.Text("target", f.target, 1, 16);
       if (in.Ok() && target != "master" && target != "all") in.Fail("field \"target\" must be \"master\" or \"all\"");
       m.target = target == "master" ? RpcTarget::MasterClient : RpcTarget::All;
-      m.args = in.Args("args");
+      m.args = in.Take("args", f.args);
       break;
     }
-    case ClientOp::Ping: m.clientTime = in.Number("t"); break;
+    case ClientOp::Ping: m.clientTime = in.Number("t", f.t); break;
   }
   if (!in.Ok()) return result.error = std::string(entry->name) + ": " + in.Error(), result;
   result.message = std::move(m);
@@ -420,13 +900,13 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text, std::size_t ma
 
 Decoded<ServerMessage> DecodeServerMessage(std::string_view text, std::size_t maxBytes) {
   Decoded<ServerMessage> result;
-  Json json;
-  if (!ParseObject(text, maxBytes, json, result)) return result;
-  Reader in(json);
+  ServerFields f;
+  if (!ParseObject(text, maxBytes, SIZE_MAX, f, result, ReadServerFields)) return result;
+  Checker in;
   ServerMessage m;
-  std::string op = in.Text("op", 1, 32);
-  m.re = in.Integer("re", 0, Limits::MaxSeq, false);
-  m.ev = in.Integer("ev", 0, INT64_MAX, false);
+  std::string op = in.Text("op", f.op, 1, 32);
+  m.re = in.Integer("re", f.re, 0, Limits::MaxSeq, false);
+  m.ev = in.Integer("ev", f.ev, 0, INT64_MAX, false);
   if (!in.Ok()) return result.error = in.Error(), result;
   const ServerOpName* entry = nullptr;
   for (const auto& candidate : kServerOps)
@@ -434,73 +914,71 @@ Decoded<ServerMessage> DecodeServerMessage(std::string_view text, std::size_t ma
   if (!entry) return result.error = "unknown op \"" + op + "\"", result;
   m.op = entry->op;
   switch (m.op) {
-    case ServerOp::Welcome: m.serverTime = in.Number("time"); break;
+    case ServerOp::Welcome: m.serverTime = in.Number("time", f.time); break;
     case ServerOp::Pong:
-      m.clientTime = in.Number("t");
-      m.serverTime = in.Number("time");
+      m.clientTime = in.Number("t", f.t);
+      m.serverTime = in.Number("time", f.time);
       break;
     case ServerOp::Error:
     case ServerOp::JoinFailed:
-      m.code = static_cast<int>(in.Integer("code", INT32_MIN, INT32_MAX));
-      m.message = in.Text("message", 0, 4096);
+      m.code = static_cast<int>(in.Integer("code", f.code, INT32_MIN, INT32_MAX));
+      m.message = in.Text("message", f.message, 0, 4096);
       break;
     case ServerOp::Joined: {
-      const Json* room = in.Field("room", true);
-      if (room && !room->is_object()) in.Fail("field \"room\" must be an object");
-      if (room && in.Ok()) {
-        Reader r(*room);
-        m.snapshot.name = r.Text("name", 1, Limits::MaxNameBytes);
-        m.snapshot.maxPlayers = static_cast<int>(r.Integer("maxPlayers", 0, 255));
-        m.snapshot.isVisible = r.Bool("visible").value_or(true);
-        m.snapshot.isOpen = r.Bool("open").value_or(true);
-        m.snapshot.properties = r.Table("props");
-        m.snapshot.master = static_cast<int>(r.Integer("master", 0, kMaxActor));
-        m.snapshot.you = static_cast<int>(r.Integer("you", 1, kMaxActor));
-        const Json* members = r.Field("members", true);
-        if (members && (!members->is_array() || members->size() > Limits::MaxMembers))
-          r.Fail("field \"members\" must be a list");
-        if (members && r.Ok()) {
-          for (const Json& member : *members) {
-            m.snapshot.members.push_back(r.Member(member));
-            if (!r.Ok()) break;
-          }
+      if (in.Ok() && !f.roomPresent) in.Fail("missing field \"room\"");
+      if (in.Ok() && !f.roomProblem.empty()) in.Fail(f.roomProblem);
+      if (in.Ok()) {
+        Checker r;
+        RoomSnapshot& snapshot = m.snapshot;
+        snapshot.name = r.Text("name", f.roomName, 1, Limits::MaxNameBytes);
+        snapshot.maxPlayers = static_cast<int>(r.Integer("maxPlayers", f.roomMaxPlayers, 0, 255));
+        snapshot.isVisible = r.Bool("visible", f.roomVisible).value_or(true);
+        snapshot.isOpen = r.Bool("open", f.roomOpen).value_or(true);
+        snapshot.properties = r.Take("props", f.roomProps);
+        snapshot.master = static_cast<int>(r.Integer("master", f.roomMaster, 0, kMaxActor));
+        snapshot.you = static_cast<int>(r.Integer("you", f.roomYou, 1, kMaxActor));
+        if (r.Ok() && !f.membersPresent) r.Fail("missing field \"members\"");
+        if (r.Ok() && !f.membersProblem.empty()) r.Fail(f.membersProblem);
+        for (MemberFields& member : f.members) {
+          if (!r.Ok()) break;
+          snapshot.members.push_back(TakeMember(r, member));
         }
         if (!r.Ok()) in.Fail("room: " + r.Error());
       }
       break;
     }
     case ServerOp::Left: break;
-    case ServerOp::PlayerEntered: {
-      const Json* member = in.Field("member", true);
-      if (member) m.member = in.Member(*member);
+    case ServerOp::PlayerEntered:
+      if (in.Ok() && !f.memberPresent) in.Fail("missing field \"member\"");
+      if (in.Ok() && !f.memberProblem.empty()) in.Fail(f.memberProblem);
+      if (in.Ok()) m.member = TakeMember(in, f.member);
       break;
-    }
     case ServerOp::PlayerLeft:
-      m.actor = static_cast<int>(in.Integer("actor", 1, kMaxActor));
-      m.master = static_cast<int>(in.Integer("master", 0, kMaxActor, false));
+      m.actor = static_cast<int>(in.Integer("actor", f.actor, 1, kMaxActor));
+      m.master = static_cast<int>(in.Integer("master", f.master, 0, kMaxActor, false));
       break;
-    case ServerOp::MasterChanged: m.actor = static_cast<int>(in.Integer("actor", 1, kMaxActor)); break;
+    case ServerOp::MasterChanged: m.actor = static_cast<int>(in.Integer("actor", f.actor, 1, kMaxActor)); break;
     case ServerOp::RoomProps:
     case ServerOp::PlayerProps:
-      m.actor = static_cast<int>(in.Integer("actor", 0, kMaxActor));
-      m.changes = in.Changes("props");
-      m.corrective = in.Bool("corrective", false).value_or(false);
+      m.actor = static_cast<int>(in.Integer("actor", f.actor, 0, kMaxActor));
+      m.changes = in.Take("props", f.props);
+      m.corrective = in.Bool("corrective", f.corrective, false).value_or(false);
       break;
     case ServerOp::RoomState:
-      m.actor = static_cast<int>(in.Integer("actor", 0, kMaxActor));
-      if (in.Field("maxPlayers", false)) m.maxPlayers = static_cast<int>(in.Integer("maxPlayers", 0, 255));
-      m.isVisible = in.Bool("visible", false);
-      m.corrective = in.Bool("corrective", false).value_or(false);
+      m.actor = static_cast<int>(in.Integer("actor", f.actor, 0, kMaxActor));
+      if (f.maxPlayers.present) m.maxPlayers = static_cast<int>(in.Integer("maxPlayers", f.maxPlayers, 0, 255));
+      m.isVisible = in.Bool("visible", f.visible, false);
+      m.corrective = in.Bool("corrective", f.corrective, false).value_or(false);
       break;
     case ServerOp::Rpc:
-      m.actor = static_cast<int>(in.Integer("actor", 1, kMaxActor));
-      m.channel = in.Text("channel", 0, Limits::MaxChannelBytes);
-      m.method = in.Text("method", 1, Limits::MaxChannelBytes);
-      m.args = in.Args("args");
+      m.actor = static_cast<int>(in.Integer("actor", f.actor, 1, kMaxActor));
+      m.channel = in.Text("channel", f.channel, 0, Limits::MaxChannelBytes);
+      m.method = in.Text("method", f.method, 1, Limits::MaxChannelBytes);
+      m.args = in.Take("args", f.args);
       break;
     case ServerOp::Closing: {
-      std::string cause = in.Text("cause", 1, 32);
-      m.message = in.Text("message", 0, 4096, false);
+      std::string cause = in.Text("cause", f.cause, 1, 32);
+      m.message = in.Text("message", f.message, 0, 4096, false);
       m.cause = DisconnectCauseFromString(cause).value_or(DisconnectCause::ServerClosed);
       break;
     }
@@ -509,6 +987,23 @@ Decoded<ServerMessage> DecodeServerMessage(std::string_view text, std::size_t ma
   if (!in.Ok()) return result.error = std::string(entry->name) + ": " + in.Error(), result;
   result.message = std::move(m);
   return result;
+}
+
+std::int64_t PeekSeq(std::string_view text) {
+  constexpr std::string_view kMember = "\"seq\":";
+  for (std::size_t at = text.find(kMember); at != std::string_view::npos; at = text.find(kMember, at + 1)) {
+    // A member name follows '{' or ','; inside a string the quote would be escaped.
+    std::size_t before = at;
+    while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\n' || text[before - 1] == '\t' || text[before - 1] == '\r')) --before;
+    if (before == 0 || (text[before - 1] != '{' && text[before - 1] != ',')) continue;
+    std::size_t digit = at + kMember.size();
+    while (digit < text.size() && text[digit] == ' ') ++digit;
+    std::int64_t seq = 0;
+    std::size_t end = digit;
+    for (; end < text.size() && end - digit < 17 && text[end] >= '0' && text[end] <= '9'; ++end) seq = seq * 10 + (text[end] - '0');
+    if (end > digit && seq <= Limits::MaxSeq) return seq;
+  }
+  return 0;
 }
 
 }  // namespace platform::realtime

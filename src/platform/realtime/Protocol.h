@@ -69,6 +69,10 @@ inline constexpr std::size_t MaxChannelBytes = 64;     // rpc channel and method
 inline constexpr std::size_t MaxRpcArgs = 256;
 inline constexpr std::size_t MaxMembers = 256;         // members listed in one snapshot
 inline constexpr std::int64_t MaxSeq = (std::int64_t{1} << 53);
+// Objects and arrays inside one another, the message itself counted: a room snapshot needs 5.
+inline constexpr int MaxNesting = 8;
+// Values in one request, members and elements at every level: two full tables and some.
+inline constexpr std::size_t MaxRequestValues = 2 * MaxTableEntries + 256;
 }  // namespace Limits
 
 // ---- [messages] --------------------------------------------------------------------------------
@@ -162,10 +166,17 @@ template <typename Message> struct Decoded {
 };
 
 // Both refuse anything above maxBytes, any op not meant for their side, missing or mistyped
-// fields and fields beyond the limits above.
+// fields, fields beyond the limits above and nesting beyond MaxNesting (unknown fields
+// included); a request also with more than MaxRequestValues values. One pass over the text and
+// nothing built but the message, so the cost is linear in its size.
 Decoded<ClientMessage> DecodeClientMessage(std::string_view text,
                                            std::size_t maxBytes = Limits::DefaultMaxMessageBytes);
 Decoded<ServerMessage> DecodeServerMessage(std::string_view text,
                                            std::size_t maxBytes = Limits::DefaultMaxMessageBytes);
+
+// The request number of a text that will not be decoded (a request dropped by a rate limit), so
+// that its refusal can still answer it: the first "seq" member found by a scan of the text, 0 when
+// there is none. Nothing else is checked; a hostile text can only misname its own refusal.
+std::int64_t PeekSeq(std::string_view text);
 
 }  // namespace platform::realtime

@@ -21,6 +21,34 @@ bool FitsAfter(const PropertyTable& table, const PropertyChanges& changes, std::
   return size <= limit;
 }
 
+// Bytes as stored: a map node with two strings, and what the strings hold.
+constexpr std::size_t kEntryBytes = 96;
+constexpr std::size_t kRoomBytes = 512;    // a room's own record
+constexpr std::size_t kMemberBytes = 128;  // a member's record
+
+std::size_t EntryBytes(const std::string& key, const std::string& value) { return kEntryBytes + key.size() + value.size(); }
+
+std::size_t TableBytes(const PropertyTable& table) {
+  std::size_t bytes = 0;
+  for (const auto& [key, value] : table) bytes += EntryBytes(key, value);
+  return bytes;
+}
+
+// How many bytes a write adds to a table (negative when it frees more than it adds).
+std::int64_t WriteBytes(const PropertyTable& table, const PropertyChanges& changes) {
+  std::int64_t delta = 0;
+  for (const auto& [key, value] : changes) {
+    auto current = table.find(key);
+    if (current != table.end()) delta -= static_cast<std::int64_t>(EntryBytes(key, current->second));
+    if (value) delta += static_cast<std::int64_t>(EntryBytes(key, *value));
+  }
+  return delta;
+}
+
+std::size_t MemberBytes(const std::string& userId, const PropertyTable& player) {
+  return kMemberBytes + userId.size() + TableBytes(player);
+}
+
 }  // namespace
 
 RoomCore::RoomCore(CoreSettings settings, std::function<std::int64_t()> nowMs)
@@ -148,7 +176,24 @@ bool RoomCore::Expired(const Room& room) const {
 
 void RoomCore::Destroy(Room& room) {
   std::string name = room.name;
+  _storedBytes -= room.bytes;
+  if (auto created = _roomsByCreator.find(room.creator); created != _roomsByCreator.end() && --created->second == 0)
+    _roomsByCreator.erase(created);
   _rooms.erase(name);
+}
+
+std::string RoomCore::GrowthRefusal(const Room* room, std::int64_t delta) const {
+  if (delta <= 0) return {};
+  auto grow = static_cast<std::size_t>(delta);
+  if ((room ? room->bytes : 0) + grow > _settings.maxRoomBytes)
+    return "the room would hold more than " + std::to_string(_settings.maxRoomBytes) + " bytes";
+  if (_storedBytes + grow > _settings.maxStoredBytes) return "the server's room storage is full";
+  return {};
+}
+
+void RoomCore::Charge(Room& room, std::int64_t delta) {
+  room.bytes = static_cast<std::size_t>(static_cast<std::int64_t>(room.bytes) + delta);
+  _storedBytes = static_cast<std::size_t>(static_cast<std::int64_t>(_storedBytes) + delta);
 }
 
 void RoomCore::Tick() {
@@ -183,6 +228,15 @@ void RoomCore::CreateRoom(ConnectionId id, Connection& connection, const ClientM
   }
   if (existing != _rooms.end())
     return ReplyJoinFailed(connection, request.seq, ErrorCode::RoomNameTaken, "a room with this name exists");
+  // Empty rooms live on after their creator left, so each user id may keep only so many.
+  if (auto created = _roomsByCreator.find(connection.userId);
+      created != _roomsByCreator.end() && created->second >= _settings.maxRoomsPerUser)
+    return ReplyJoinFailed(connection, request.seq, ErrorCode::LimitReached,
+                           "this user id already has " + std::to_string(created->second) + " rooms");
+  std::size_t bytes = kRoomBytes + request.room.size() + TableBytes(request.options.InitialProperties);
+  for (const std::string& key : request.options.LobbyPropertyKeys) bytes += key.size() + 32;
+  std::string refusal = GrowthRefusal(nullptr, static_cast<std::int64_t>(bytes + MemberBytes(connection.userId, request.player)));
+  if (!refusal.empty()) return ReplyJoinFailed(connection, request.seq, ErrorCode::LimitReached, refusal);
 
   auto room = std::make_unique<Room>();
   room->name = request.room;
@@ -194,8 +248,11 @@ void RoomCore::CreateRoom(ConnectionId id, Connection& connection, const ClientM
   room->emptyTtlMs = std::clamp<std::int64_t>(request.options.EmptyRoomTtlMs, 0, _settings.maxEmptyRoomTtlMs);
   room->lobbyKeys = request.options.LobbyPropertyKeys;
   room->properties = request.options.InitialProperties;
+  room->creator = connection.userId;
   Room& added = *room;
   _rooms.emplace(request.room, std::move(room));
+  ++_roomsByCreator[connection.userId];
+  Charge(added, static_cast<std::int64_t>(bytes));
   AddMember(id, connection, added, request.player, request.seq);
 }
 
@@ -220,6 +277,8 @@ void RoomCore::JoinRoom(ConnectionId id, Connection& connection, const ClientMes
       return ReplyJoinFailed(connection, request.seq, ErrorCode::RoomClosed, "room is closed");
     default: return ReplyJoinFailed(connection, request.seq, ErrorCode::RoomFull, "room is full");
   }
+  std::string refusal = GrowthRefusal(&room, static_cast<std::int64_t>(MemberBytes(connection.userId, request.player)));
+  if (!refusal.empty()) return ReplyJoinFailed(connection, request.seq, ErrorCode::LimitReached, refusal);
   AddMember(id, connection, room, request.player, request.seq);
 }
 
@@ -228,9 +287,11 @@ void RoomCore::JoinRandomRoom(ConnectionId id, Connection& connection, const Cli
     return ReplyJoinFailed(connection, request.seq, ErrorCode::OperationNotAllowed, "already in a room");
   // Checking and seating happen in this one call, so two joiners can never both take the last seat.
   Room* best = nullptr;
+  const auto joinerBytes = static_cast<std::int64_t>(MemberBytes(connection.userId, request.player));
   for (auto& entry : _rooms) {
     Room* room = entry.second.get();
     if (!room->isVisible || Expired(*room) || JoinRefusal(*room, connection) != 0) continue;
+    if (!GrowthRefusal(room, joinerBytes).empty()) continue;
     if (request.expectedMaxPlayers != 0 && room->maxPlayers != request.expectedMaxPlayers) continue;
     bool matches = std::all_of(request.expected.begin(), request.expected.end(), [&](const auto& expected) {
       auto value = room->properties.find(expected.first);
@@ -259,6 +320,7 @@ void RoomCore::AddMember(ConnectionId id, Connection& connection, Room& room, co
   else ++room.eventSeq;
 
   room.members.push_back(std::move(member));
+  Charge(room, static_cast<std::int64_t>(MemberBytes(connection.userId, player)));
   connection.room = &room;
   connection.actor = room.members.back().actor;
   if (room.master == 0) room.master = connection.actor;  // creator, or the reviver of an empty room
@@ -289,6 +351,7 @@ void RoomCore::RemoveMember(Connection& connection) {
   auto it = std::find_if(room->members.begin(), room->members.end(),
                          [&](const Member& member) { return member.actor == departed; });
   if (it == room->members.end()) return;
+  Charge(*room, -static_cast<std::int64_t>(MemberBytes(it->userId, it->properties)));
   room->members.erase(it);
 
   if (room->members.empty()) {
@@ -316,7 +379,10 @@ void RoomCore::RemoveMember(Connection& connection) {
 void RoomCore::SetRoomProps(Connection& connection, const ClientMessage& request) {
   Room* room = connection.room;
   if (!room) return ReplyError(connection, request.seq, ErrorCode::OperationNotAllowed, "not in a room");
-  if (room->master != connection.actor || !FitsAfter(room->properties, request.changes, kMaxRoomProperties)) {
+  std::int64_t growth = WriteBytes(room->properties, request.changes);
+  std::string refusal = room->master == connection.actor ? GrowthRefusal(room, growth) : std::string();
+  if (room->master != connection.actor || !refusal.empty() ||
+      !FitsAfter(room->properties, request.changes, kMaxRoomProperties)) {
     // Answer the refused writer with the server's values, so its cache converges.
     ServerMessage correction;
     correction.op = ServerOp::RoomProps;
@@ -328,9 +394,12 @@ void RoomCore::SetRoomProps(Connection& connection, const ClientMessage& request
       correction.changes.emplace(key, current == room->properties.end() ? std::nullopt
                                                                          : std::optional<std::string>(current->second));
     }
-    return Reply(connection, std::move(correction));
+    Reply(connection, std::move(correction));
+    if (!refusal.empty()) ReplyError(connection, request.seq, ErrorCode::LimitReached, refusal);
+    return;
   }
   ApplyChanges(room->properties, request.changes);
+  Charge(*room, growth);
   // Sent even when nothing changed: a joiner may be waiting for any room-properties notification.
   ServerMessage update;
   update.op = ServerOp::RoomProps;
@@ -346,7 +415,11 @@ void RoomCore::SetPlayerProps(Connection& connection, const ClientMessage& reque
   Member* member = FindMember(*room, connection.actor);
   if (!FitsAfter(member->properties, request.changes, kMaxPlayerProperties))
     return ReplyError(connection, request.seq, ErrorCode::InvalidRequest, "too many player properties");
+  std::int64_t growth = WriteBytes(member->properties, request.changes);
+  std::string refusal = GrowthRefusal(room, growth);
+  if (!refusal.empty()) return ReplyError(connection, request.seq, ErrorCode::LimitReached, refusal);
   ApplyChanges(member->properties, request.changes);
+  Charge(*room, growth);
   ServerMessage update;
   update.op = ServerOp::PlayerProps;
   update.actor = connection.actor;
@@ -424,6 +497,7 @@ RoomInfo RoomCore::Describe(const Room& room) {
   info.master = room.master;
   for (const Member& member : room.members) info.members.push_back(MemberInfo{member.actor, member.userId, member.properties});
   info.expiresAtMs = room.expiresAtMs;
+  info.storedBytes = room.bytes;
   return info;
 }
 

@@ -34,9 +34,14 @@ public:
   virtual std::int64_t LastHeardMs() const = 0;
 };
 
+// What rooms may hold, in bytes as stored (keys, values and the bookkeeping of each entry); a
+// request that would go beyond is refused with ErrorCode::LimitReached.
 struct CoreSettings {
   std::int64_t maxEmptyRoomTtlMs = 10 * 60 * 1000;  // larger requests are clamped
   std::int64_t masterSilenceMs = 2000;  // a non-master may take the role after this much master silence
+  std::size_t maxRoomBytes = std::size_t{1} << 20;      // one room's and its members' properties
+  std::size_t maxRoomsPerUser = 16;                     // rooms a user id created that still exist
+  std::size_t maxStoredBytes = std::size_t{256} << 20;  // every room together
 };
 
 // A read-only picture of one room, for inspection by tests and tools.
@@ -51,6 +56,7 @@ struct RoomInfo {
   int master = 0;
   std::vector<MemberInfo> members;
   std::optional<std::int64_t> expiresAtMs;  // set while the room is empty
+  std::size_t storedBytes = 0;  // what it counts against the storage limits
 };
 
 class RoomCore {
@@ -73,6 +79,7 @@ public:
   std::int64_t NowMs() const { return _nowMs(); }
   std::size_t ConnectionCount() const { return _connections.size(); }
   std::size_t RoomCount() const { return _rooms.size(); }
+  std::size_t StoredBytes() const { return _storedBytes; }
   std::vector<RoomInfo> Rooms() const;  // in creation order
   std::optional<RoomInfo> FindRoom(const std::string& name) const;
 
@@ -98,6 +105,8 @@ private:
     int nextActor = 1;
     std::int64_t eventSeq = 0;
     std::optional<std::int64_t> expiresAtMs;
+    std::string creator;    // the user id that created it
+    std::size_t bytes = 0;  // stored, members' properties included
   };
   struct Connection {
     std::shared_ptr<RoomPeer> peer;
@@ -123,6 +132,9 @@ private:
 
   // Why this connection may not join the room now, or 0 when it may.
   int JoinRefusal(const Room& room, const Connection& connection) const;
+  // Why a room may not grow by delta bytes (empty when it may); the charge itself.
+  std::string GrowthRefusal(const Room* room, std::int64_t delta) const;
+  void Charge(Room& room, std::int64_t delta);
   void AddMember(ConnectionId id, Connection& connection, Room& room, const PropertyTable& player,
                  std::int64_t re);
   void RemoveMember(Connection& connection);
@@ -136,6 +148,8 @@ private:
   std::map<ConnectionId, Connection> _connections;
   std::map<std::string, ConnectionId> _connectionByUser;  // at most one connection per user id
   std::map<std::string, std::unique_ptr<Room>> _rooms;  // by name
+  std::map<std::string, std::size_t> _roomsByCreator;
+  std::size_t _storedBytes = 0;
   ConnectionId _nextConnection = 1;
   std::uint64_t _nextRoomOrder = 1;
 };

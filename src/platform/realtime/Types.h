@@ -73,6 +73,7 @@ inline constexpr int InvalidRequest = 7;       // a field out of range or of the
 inline constexpr int RateLimited = 8;
 inline constexpr int AuthenticationFailed = 9;
 inline constexpr int NotConnected = 10;
+inline constexpr int LimitReached = 11;        // a byte or count limit of the server
 inline constexpr int UserAlreadyInRoom = 32746;
 }  // namespace ErrorCode
 

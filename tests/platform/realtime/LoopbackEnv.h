@@ -1,6 +1,7 @@
 #pragma once
 // The conformance environment over the in-process loopback server: fully deterministic.
 #include <deque>
+#include <functional>
 
 #include "RealtimeTestSupport.h"
 #include "platform/realtime/LoopbackServer.h"
@@ -15,7 +16,9 @@ inline LoopbackSettings TestLoopbackSettings() {
 
 class LoopbackEnv : public Env {
 public:
-  LoopbackServer server{TestLoopbackSettings()};
+  explicit LoopbackEnv(const std::function<void(LoopbackSettings&)>& adjust = nullptr) : server(Settings(adjust)) {}
+
+  LoopbackServer server;
 
   TestClient& NewClient(const std::string& userId, const std::string& credential = "") override {
     std::unique_ptr<ProtocolClient> client = server.CreateClient();
@@ -47,6 +50,12 @@ protected:
   bool KeepWaiting(int step, std::chrono::steady_clock::time_point) const override { return step < 100; }
 
 private:
+  static LoopbackSettings Settings(const std::function<void(LoopbackSettings&)>& adjust) {
+    LoopbackSettings settings = TestLoopbackSettings();
+    if (adjust) adjust(settings);
+    return settings;
+  }
+
   std::deque<TestClient> _clients;
 };
 

@@ -99,6 +99,8 @@ TEST(Protocol, TheWireNamesAreStable) {
 
 TEST(Protocol, BadClientInputIsRefusedWithAReason) {
   const std::string cred(16, 'c');
+  std::string zeros = "0";
+  for (std::size_t i = 0; i < Limits::MaxRequestValues; ++i) zeros += ",0";
   struct Case {
     std::string text;
     std::string error;  // a fragment of the reason
@@ -138,6 +140,12 @@ TEST(Protocol, BadClientInputIsRefusedWithAReason) {
       {R"({"op":"rpc","seq":1,"channel":"c","method":"m","target":"all","args":[null]})", "texts and truth values"},
       {R"({"op":"rpc","seq":1,"channel":"c","method":"m","target":"all","args":"x"})", "texts and truth values"},
       {R"({"op":"ping","seq":1,"t":"now"})", "must be a number"},
+      // Nesting beyond the limit, even in a member nobody reads, costs no more than its refusal.
+      {R"({"op":"ping","seq":1,"t":1,"x":)" + std::string(Limits::MaxNesting, '[') + std::string(Limits::MaxNesting, ']') + "}",
+       "nesting too deep"},
+      {R"({"op":"ping","seq":1,"t":1,"x":)" + std::string(130'000, '[') + std::string(130'000, ']') + "}", "nesting too deep"},
+      {R"({"op":"join","seq":1,"room":"r","player":{"a":{"b":{"c":{"d":{"e":{"f":{"g":{}}}}}}}}})", "nesting too deep"},
+      {R"({"op":"ping","seq":1,"t":1,"x":[)" + zeros + "]}", "too many values"},
   };
   for (const Case& test : cases) {
     auto decoded = DecodeClientMessage(test.text);
@@ -160,6 +168,29 @@ TEST(Protocol, BadClientInputIsRefusedWithAReason) {
   EXPECT_EQ(DecodeClientMessage(R"({"op":"fly","seq":42})").seq, 42);
 }
 
+TEST(Protocol, OddButValidClientInputIsRead) {
+  const std::string deepest = std::string(Limits::MaxNesting - 1, '[') + std::string(Limits::MaxNesting - 1, ']');
+  struct Case {
+    std::string text;
+    std::string encoded;  // what the decoded message writes back
+  } cases[] = {
+      // Unknown members are skipped whatever they hold, up to the nesting limit.
+      {R"({"op":"ping","seq":3,"t":1,"x":)" + deepest + R"(,"y":{"z":[1,"2",null]}})", R"({"op":"ping","seq":3,"t":1.0})"},
+      {" {\"t\" : 2 ,\n\"op\":\"ping\",\t\"seq\":4} ", R"({"op":"ping","seq":4,"t":2.0})"},
+      // A repeated member or key keeps its last value.
+      {R"({"op":"ping","seq":1,"seq":5,"t":1})", R"({"op":"ping","seq":5,"t":1.0})"},
+      {R"({"op":"setRoomProps","seq":1,"props":{"b":"2","a":"1","b":null}})", R"({"op":"setRoomProps","props":{"a":"1","b":null},"seq":1})"},
+      {R"({"op":"setRoomProps","seq":1,"props":{"\u0061":"\u00e9\ud83d\ude00"}})", "{\"op\":\"setRoomProps\",\"props\":{\"a\":\"\xc3\xa9\xf0\x9f\x98\x80\"},\"seq\":1}"},
+      // A member of the wrong type that the op does not use is ignored like any unknown one.
+      {R"({"op":"leave","seq":6,"props":5,"room":[],"args":{}})", R"({"op":"leave","seq":6})"},
+  };
+  for (const Case& test : cases) {
+    auto decoded = DecodeClientMessage(test.text);
+    ASSERT_TRUE(decoded.message) << test.text << ": " << decoded.error;
+    EXPECT_EQ(Encode(*decoded.message), test.encoded) << test.text;
+  }
+}
+
 TEST(Protocol, BadServerInputIsRefusedWithAReason) {
   const char* cases[] = {
       R"({"op":"welcome"})",
@@ -172,6 +203,7 @@ TEST(Protocol, BadServerInputIsRefusedWithAReason) {
       R"({"op":"closing"})",
       R"({"op":"hello","seq":1})",
       R"({"op":"welcome","time":1,"re":-1})",
+      R"({"op":"welcome","time":1,"x":[[[[[[[[[]]]]]]]]]})",
   };
   for (const char* text : cases) {
     auto decoded = DecodeServerMessage(text);

@@ -29,8 +29,8 @@ inline ServerSettings TestServerSettings(const testing_support::TempDir& dir, co
   ServerSettings settings;
   settings.port = 0;
   settings.credentialDb = (dir / "credentials.db").string();
-  settings.hashLimits = servers::realtime::PasswordHashLimits::Minimum();
   settings.maxEmptyRoomTtlMs = 60'000;
+  settings.claimBurst = 10'000;  // every test client comes from one address
   settings.clock = clock.Function();
   return settings;
 }

@@ -20,6 +20,8 @@ public:
     boost::beast::error_code ec;
     boost::beast::get_lowest_layer(_ws).connect(
         net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    // Without it a large frame's last segment waits for the server's delayed acknowledgement.
+    if (!ec) boost::beast::get_lowest_layer(_ws).socket().set_option(net::ip::tcp::no_delay(true), ec);
     if (!ec) _ws.handshake("127.0.0.1", "/", ec);
     _ok = !ec;
     _ws.text(true);
@@ -37,24 +39,33 @@ public:
 
   // The next text message; none when the connection closed (or nothing came within the limit).
   std::optional<std::string> Read(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    std::optional<std::string> result;
-    bool done = false;
-    _ws.async_read(_buffer, [&](boost::beast::error_code ec, std::size_t) {
-      done = true;
-      if (ec) return;
-      result = boost::beast::buffers_to_string(_buffer.data());
-      _buffer.consume(_buffer.size());
-    });
+    StartRead();
     _ioc.restart();
     _ioc.run_for(limit);
-    if (!done) {
+    if (!_read.done) {
       Abort();
       _ioc.restart();
       _ioc.run_for(std::chrono::seconds(1));
     }
-    return result;
+    _read.pending = false;
+    return std::move(_read.text);
   }
 
+  // Waits, reading, until the server has sent this many WebSocket pings (each answered at once).
+  // False when a message or the end of the connection came first; a message is kept for Read.
+  bool AwaitPings(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    int seen = 0;
+    _ws.control_callback([&](boost::beast::websocket::frame_type kind, boost::beast::string_view) {
+      if (kind == boost::beast::websocket::frame_type::ping) ++seen;
+    });
+    StartRead();
+    _ioc.restart();
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!_read.done && seen < count && std::chrono::steady_clock::now() < deadline)
+      _ioc.run_one_for(std::chrono::milliseconds(50));
+    _ws.control_callback();
+    return seen >= count && !_read.done;
+  }
   // Reads until a message containing fragment arrives; false when the connection ends first.
   bool ReadUntil(const std::string& fragment, std::string* found = nullptr) {
     while (auto text = Read()) {
@@ -72,6 +83,24 @@ public:
   }
 
 private:
+  // One read at a time; AwaitPings may leave one waiting for the next Read.
+  void StartRead() {
+    if (_read.pending) return;
+    _read = {};
+    _read.pending = true;
+    _ws.async_read(_buffer, [this](boost::beast::error_code ec, std::size_t) {
+      _read.done = true;
+      if (ec) return;
+      _read.text = boost::beast::buffers_to_string(_buffer.data());
+      _buffer.consume(_buffer.size());
+    });
+  }
+
+  struct PendingRead {
+    bool pending = false;
+    bool done = false;
+    std::optional<std::string> text;
+  } _read;
   boost::asio::io_context _ioc;
   boost::beast::websocket::stream<boost::beast::tcp_stream> _ws;
   boost::beast::flat_buffer _buffer;

@@ -126,6 +126,24 @@ TEST_F(ServerEdge, AMemberThatStopsAnsweringTimesOutAndHandsOver) {
                                         "MasterSwitched a1 [a1*]", "PlayerLeft a2 {} [a1*]"));
 }
 
+TEST_F(ServerEdge, ASilentMemberThatAnswersPingsStays) {
+  NetworkEnv quick([](ServerSettings& s) { s.idleTimeoutMs = 400; });
+  TestClient& h = quick.NewClient("PL_h");
+  h->Connect();
+  quick.WaitUntil([&] { return h->IsConnectedAndReady(); }, "connected");
+  h->CreateRoom("RO_1", TableOptions());
+  quick.WaitUntil([&] { return h->InRoom(); }, "created");
+  RawClient raw(quick.server->Port());
+  raw.Send(HelloText("PL_quiet"));
+  raw.Send(R"({"op":"join","seq":2,"room":"RO_1","player":{}})");
+  ASSERT_TRUE(raw.ReadUntil("\"joined\""));
+  // It sends nothing of its own; the server's keep-alive pings, answered, are what keep it.
+  ASSERT_TRUE(raw.AwaitPings(4)) << "pinged for well over the idle time-out";
+  ASSERT_TRUE(h->Rpc("room", "Hello", RpcTarget::All, {std::string("still there?")}));
+  EXPECT_TRUE(raw.ReadUntil("still there?"));
+  EXPECT_FALSE(h.log->Has("PlayerLeft"));
+}
+
 TEST_F(ServerEdge, TheHealthEndpointAnswersOnTheSamePort) {
   namespace http = boost::beast::http;
   for (const auto& [target, status] : {std::pair<std::string, int>{"/health", 200}, {"/other", 404}}) {

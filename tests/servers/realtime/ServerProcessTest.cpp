@@ -15,7 +15,7 @@ protected:
 
   std::unique_ptr<ChildProcess> StartServer(std::uint16_t* port) {
     auto child = std::make_unique<ChildProcess>(std::vector<std::string>{
-        MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir / "c.db").string(), "--hash", "minimum"});
+        MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir / "c.db").string()});
     EXPECT_TRUE(child->Started());
     auto text = child->WaitForLine("listening on 127.0.0.1:");
     EXPECT_TRUE(text) << child->output;
@@ -96,7 +96,8 @@ TEST_F(ServerProcess, BadFlagsAreRefusedWithAReason) {
       {{"--port", "70000"}, "bad value for --port"},
       {{"--bogus", "1"}, "unknown flag --bogus"},
       {{"--port"}, "--port needs a value"},
-      {{"--hash", "md5"}, "bad value for --hash"},
+      {{"--claim-burst", "-1"}, "bad value for --claim-burst"},
+      {{"--hello-timeout-ms", "0"}, "bad value for --hello-timeout-ms"},
       {{"--bind", "not-an-address", "--port", "0"}, "bad bind address"},
       {{"--port", "0", "--db", "/proc/no/such/folder/c.db"}, "cannot open credential store"},
   };
