@@ -113,13 +113,15 @@ void Device::Advance(double seconds) {
   Runner.RunFor(seconds, 1.0 / 60.0);
 }
 
-void Device::SignUpAndLoad(const std::string& email, const std::string& password) {
+std::string Device::SignUpAndLoad(const std::string& email, const std::string& password) {
+  const std::string used = email.empty() ? NewEmail(Name) : email;
   const std::size_t before = Events.size();
-  Manager->EmailLogin(email.empty() ? NewEmail(Name) : email, password, true);
+  Manager->EmailLogin(used, password, true);
   Settle([&] { return std::find(Events.begin() + before, Events.end(), "ELoginComplete true") != Events.end(); });
   const std::size_t loaded = Events.size();
   Manager->GetUserData(Manager->DevicePointerID, "", "", false);
   Settle([&] { return Events.size() > loaded && Events.back().rfind("EPrivateDataReceivedDuringLogin", 0) == 0; });
+  return used;
 }
 
 bool Device::Saw(const std::string& line) const { return CountOf(line) > 0; }

@@ -70,7 +70,8 @@ public:
   void Advance(double seconds);
 
   // Signs a new account up (EmailLogin with a sign-up first) and reads its user documents.
-  void SignUpAndLoad(const std::string& email = "", const std::string& password = "device-password-1");
+  // Returns the e-mail used.
+  std::string SignUpAndLoad(const std::string& email = "", const std::string& password = "device-password-1");
   bool Saw(const std::string& line) const;
   int CountOf(const std::string& line) const;
   std::string ObjectId() const;
