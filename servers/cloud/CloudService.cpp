@@ -262,6 +262,11 @@ Json DocWrite(CloudService& service, CloudService::Impl& impl, const Caller& cal
       Json updated = *existing;
       ApplyUpdate(updated, write);
       tx.Put(target.text, updated);
+      // The owner asked for the account's deletion: the sweep carries it out when it is due.
+      if (target.segments.size() == 2 && target.segments[0] == pub::UserData &&
+          updated.value("IsFlaggedForDeletion", false) && !existing->value("IsFlaggedForDeletion", false))
+        tx.Put(std::string(priv::Deletions) + "/" + target.Id(),
+               Json{{"dueMs", service.NowMs() + service.Settings().deletionDelayMs}});
     } else {
       tx.Put(target.text, write);
     }

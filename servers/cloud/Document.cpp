@@ -129,7 +129,9 @@ void ApplyUpdate(Json& document, const Json& update) {
         *it = it->get<double>() + static_cast<double>(by);
       } else {
         std::int64_t current = (it != document.end() && it->is_number_integer()) ? it->get<std::int64_t>() : 0;
-        document[key] = current + by;
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(current, by, &sum)) sum = by > 0 ? INT64_MAX : INT64_MIN;
+        document[key] = sum;
       }
     } else {
       document[key] = value;

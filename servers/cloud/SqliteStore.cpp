@@ -74,8 +74,14 @@ struct Connection {
   std::optional<Json> Get(const std::string& path) {
     get->Reset();
     get->Bind(1, path);
-    if (get->Step() != SQLITE_ROW) return std::nullopt;
-    return ParseBody(get->Text(0));
+    // Reset before returning: a statement left on a row pins the reader to an old snapshot.
+    if (get->Step() != SQLITE_ROW) {
+      get->Reset();
+      return std::nullopt;
+    }
+    std::string text = get->Text(0);
+    get->Reset();
+    return ParseBody(text);
   }
 };
 
@@ -157,6 +163,7 @@ public:
     _c.list->Reset();
     _c.list->Bind(1, collection);
     while (_c.list->Step() == SQLITE_ROW) out.push_back({_c.list->Text(0), ParseBody(_c.list->Text(1))});
+    _c.list->Reset();
     return out;
   }
 
