@@ -1,11 +1,18 @@
 #include "BackendWorld.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
 
 #include "backend/layer/PlayerRecordCodec.h"
+#ifdef MAVO_BACKEND_TESTS_REMOTE
+#include "CloudProcess.h"
+#include "platform/cloud/RemoteClient.h"
+#include "platform/cloud/WireFormat.h"
+#endif
 #include "core/GameSettingsDefaults.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -137,11 +144,40 @@ std::string Device::ObjectId() const {
 
 // ---- world ----------------------------------------------------------------------------------------------
 
-World::World() {
-  servers::cloud::ServiceSettings settings;
-  settings.database = ":memory:";
-  settings.passwordCost = servers::cloud::PasswordCost::Minimum();
-  Service = EmbeddedService::Open(settings);
+#ifdef MAVO_BACKEND_TESTS_REMOTE
+struct World::Backend {
+  Backend() : dir(false), process((dir / "cloud.db").string()) {}
+  std::unique_ptr<CloudClient> NewClient() {
+    RemoteSettings settings;
+    settings.url = process.Url();
+    return MakeRemoteClient(settings);
+  }
+  void PutDocument(const std::string& path, const Fields& fields) {
+    auto reply = cloud_test::RawHttp(process.port, "POST", "/doc/set",
+                                     platform::Json{{"path", path}, {"fields", ToWire(fields)}}.dump(), cloud_test::kOperatorToken);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+  }
+  testing_support::TempDir dir;
+  cloud_test::CloudProcess process;
+};
+#else
+struct World::Backend {
+  Backend() {
+    servers::cloud::ServiceSettings settings;
+    settings.database = ":memory:";
+    settings.passwordCost = servers::cloud::PasswordCost::Minimum();
+    service = EmbeddedService::Open(settings);
+  }
+  std::unique_ptr<CloudClient> NewClient() { return service->CreateClient(); }
+  void PutDocument(const std::string& path, const Fields& fields) { service->PutDocument(path, fields); }
+  std::shared_ptr<EmbeddedService> service;
+};
+#endif
+
+World::World() : _backend(std::make_unique<Backend>()) {
+#ifdef MAVO_BACKEND_TESTS_REMOTE
+  EXPECT_TRUE(_backend->process.Running()) << "mavo-cloud did not start: " << _backend->process.process->output;
+#endif
   BaseAnalyticsMaster::Instance = &Analytics;
 }
 
@@ -152,7 +188,10 @@ World::~World() {
   BaseGameSettings::Instance = nullptr;
 }
 
-Device& World::AddDevice(const std::string& name, bool initLayer) { return AddDevice(name, Service->CreateClient(), initLayer); }
+std::unique_ptr<CloudClient> World::NewClient() { return _backend->NewClient(); }
+void World::PutDocument(const std::string& path, const Fields& fields) { _backend->PutDocument(path, fields); }
+
+Device& World::AddDevice(const std::string& name, bool initLayer) { return AddDevice(name, NewClient(), initLayer); }
 
 Device& World::AddDevice(const std::string& name, std::unique_ptr<CloudClient> client, bool initLayer) {
   Devices.push_back(std::make_unique<Device>(std::move(client), name, initLayer));

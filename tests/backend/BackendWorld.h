@@ -1,8 +1,10 @@
 #pragma once
 // Devices of the game's backend side against one backend service: each device has its own engine on a
 // manual clock, its own preference store, settings, local storage, the backend layer and the backend
-// facade, talking to the service through a ProbeClient. By default the service is the embedded one
-// (the service's own logic in-process, on an in-memory store).
+// facade, talking to the service through a ProbeClient. The service is the embedded one (the service's
+// own logic in-process, on an in-memory store) or, in the program built with
+// MAVO_BACKEND_TESTS_REMOTE, a mavo-cloud child process on loopback reached by the remote client; each
+// world has a service of its own.
 //
 // The backend client completes requests on its own threads. Settle() steps frames without moving game
 // time until the condition holds, blocking on the requests in flight in between, so no time limit of
@@ -94,14 +96,22 @@ public:
   World();
   ~World();
 
+  // A new client of the world's service.
+  std::unique_ptr<CloudClient> NewClient();
+  // Writes a document as an operator would ("Settings/...").
+  void PutDocument(const std::string& path, const Fields& fields);
+
   Device& AddDevice(const std::string& name, bool initLayer = true);
   // A device whose client is given (another service, or one that cannot open its store).
   Device& AddDevice(const std::string& name, std::unique_ptr<CloudClient> client, bool initLayer = true);
 
   testing_support::TempDir DataDir;  // crash keys and the like land here
-  std::shared_ptr<EmbeddedService> Service;
   RecordingAnalytics Analytics;
   std::vector<std::unique_ptr<Device>> Devices;
+
+private:
+  struct Backend;
+  std::unique_ptr<Backend> _backend;
 };
 
 }  // namespace backend_test

@@ -83,7 +83,7 @@ TEST(BackendLayer, OperationsBeforeReadinessFinishAtOnceAndSendNothing) {
 
 TEST(BackendLayer, DocumentAndFieldReads) {
   World world;
-  world.Service->PutDocument("Settings/VersionSettings", {{"MinimumVersion", "1.2.3"}, {"Build", 42}});
+  world.PutDocument("Settings/VersionSettings", {{"MinimumVersion", "1.2.3"}, {"Build", 42}});
   Device& device = world.AddDevice("reader");  // settings are read before anyone signs in
 
   Process missing = Await(device, device.Layer->GetObjectFromFirestore("Settings/Nothing"));

@@ -27,7 +27,7 @@ TEST(RemoteSettings, MinimumVersionIsReportedWithoutQuotesOrNotAtAll) {
   };
   for (const Case& c : cases) {
     World world;
-    if (c.stored) world.Service->PutDocument("Settings/VersionSettings", {{"MinimumVersion", *c.stored}});
+    if (c.stored) world.PutDocument("Settings/VersionSettings", {{"MinimumVersion", *c.stored}});
     Device& device = world.AddDevice("device");
     platform::RoutineHandle read = device.Manager->GetMinimumVersion();
     ASSERT_TRUE(device.Settle([&] { return Ended(read); })) << c.what;
@@ -40,7 +40,7 @@ TEST(RemoteSettings, MinimumVersionIsReportedWithoutQuotesOrNotAtAll) {
 
 TEST(RemoteSettings, CensoredWordsAreDownloadedOnlyForANewVersionOrWhenNoneAreHeld) {
   World world;
-  world.Service->PutDocument("Settings/CensoredWords", {{"Version", 3}, {"Words", List{"badword", 5, "worse"}}});
+  world.PutDocument("Settings/CensoredWords", {{"Version", 3}, {"Words", List{"badword", 5, "worse"}}});
   Device& device = world.AddDevice("device");
   const std::string read = "Get Settings/CensoredWords";  // the field read and the document read both get it
 
@@ -68,7 +68,7 @@ TEST(RemoteSettings, CensoredWordsAreDownloadedOnlyForANewVersionOrWhenNoneAreHe
   }
 
   // A new version without a usable list: logged, list and version stay.
-  world.Service->PutDocument("Settings/CensoredWords", {{"Version", 4}, {"Words", "badword"}});
+  world.PutDocument("Settings/CensoredWords", {{"Version", 4}, {"Words", "badword"}});
   platform::LogCapture capture;
   platform::RoutineHandle routine = device.Manager->RetrieveCensoredWordsArray();
   ASSERT_TRUE(device.Settle([&] { return Ended(routine); }));
@@ -76,7 +76,7 @@ TEST(RemoteSettings, CensoredWordsAreDownloadedOnlyForANewVersionOrWhenNoneAreHe
   EXPECT_EQ(device.Manager->CensoredWordsArrayVersion(), 3);
   EXPECT_EQ(device.Words.Words->size(), 2u);
 
-  world.Service->PutDocument("Settings/CensoredWords", {{"Version", 5}, {"Words", List{"other"}}});
+  world.PutDocument("Settings/CensoredWords", {{"Version", 5}, {"Words", List{"other"}}});
   device.Settings->CensorePlayerNames = true;
   device.Manager->Init();  // the setting starts the download
   ASSERT_TRUE(device.Settle([&] { return device.Manager->CensoredWordsArrayVersion() == 5; }));
@@ -85,7 +85,7 @@ TEST(RemoteSettings, CensoredWordsAreDownloadedOnlyForANewVersionOrWhenNoneAreHe
 
 TEST(RemoteSettings, AdSettingsArriveWithinTheirTimeLimitOrAsNull) {
   World world;
-  world.Service->PutDocument("Settings/DynamicAdSettings",
+  world.PutDocument("Settings/DynamicAdSettings",
                              {{"Version", 4},
                               {"GatherConsent", true},
                               {"DynamicAdDatas", List{DocumentMap{{"AppID", "app"},
@@ -118,7 +118,7 @@ TEST(RemoteSettings, AdSettingsArriveWithinTheirTimeLimitOrAsNull) {
   EXPECT_EQ(device.CountOf("EDynamicAdsSettingsReceived null"), 1);
   EXPECT_EQ(device.CountOf("EDynamicAdsSettingsReceived v4"), 1);
 
-  world.Service->PutDocument("Settings/DynamicAdSettings", {{"Version", "4"}, {"DynamicAdDatas", List{}}});
+  world.PutDocument("Settings/DynamicAdSettings", {{"Version", "4"}, {"DynamicAdDatas", List{}}});
   device.Manager->GetDynamicAdsSettings(5);
   ASSERT_TRUE(device.Settle([&] { return device.CountOf("EDynamicAdsSettingsReceived null") == 2; })) << "malformed";
 }
@@ -180,6 +180,9 @@ TEST(PushToken, APushMessageIsLoggedWithItsSender) {
   Device& invitee = world.AddDevice("invitee");
   invitee.SignUpAndLoad();
   ASSERT_TRUE(invitee.Settle([&] { return !invitee.Manager->FcmTokenPendingUpload(); }));
+  // A snapshot on the invitee's channel shows the channel up, so a push can reach it.
+  invitee.Layer->RegisterMessageListener(invitee.ObjectId());
+  ASSERT_TRUE(invitee.Settle([&] { return invitee.Probe->Count("Set UserMessages/" + invitee.ObjectId()) == 1; }));
 
   platform::LogCapture capture;
   DocumentMap request{{"players", List{inviter.ObjectId(), invitee.ObjectId()}},
