@@ -162,7 +162,9 @@ Json GetUserDatas(FunctionContext& c, const Json& data) {
   auto platformId = OptionalTextArg(data, "platformUserID", 256);
   // "privateUserDataObjectId" and "localUniqueParseSyncString" are hints anyone could forge:
   // the pointer of this account alone decides which document it gets.
-  std::string objectId = c.caller.objectId;
+  // Read again inside the transaction: two first calls at once must not make two documents.
+  std::string objectId;
+  if (auto pointer = c.tx.Get(priv::Pointer(c.caller.uid))) objectId = pointer->value("objectId", "");
   std::optional<Json> user;
   if (!objectId.empty()) user = c.tx.Get(pub::User(objectId));
   bool isNew = false;

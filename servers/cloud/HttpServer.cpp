@@ -41,7 +41,7 @@ struct HttpServer::Impl {
   std::mutex registryMutex;
   std::condition_variable registryEmptied;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> registry;
-  net::io_context ioc;
+  std::optional<net::io_context> ioc{std::in_place};
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> sweepTimer;
   std::unique_ptr<net::thread_pool> workers;
@@ -126,7 +126,13 @@ private:
       if (value.rfind("Bearer ", 0) == 0) api.bearer = std::string(value.substr(7));
     }
     api.peer = _peer;
-    // The service's work runs beside the I/O threads; the answer comes back to this strand.
+    // A document read is a few point reads: answered here, without two thread hand-overs.
+    if (api.target == "/doc/get") {
+      ApiResponse response = _server.service.Handle(api);
+      return Reply(response.status, std::move(response.body), keepAlive, "application/json");
+    }
+    // Everything else (password hashing, functions, writes) runs beside the I/O threads; the
+    // answer comes back to this strand.
     net::post(*_server.workers, [self = shared_from_this(), api = std::move(api), keepAlive] {
       ApiResponse response = self->_server.service.Handle(api);
       net::post(self->_executor, [self, response = std::move(response), keepAlive]() mutable {
@@ -259,7 +265,7 @@ void HttpServer::Impl::Unregister(Connection* c) {
 namespace {
 
 void Accept(HttpServer::Impl& impl) {
-  impl.acceptor->async_accept(net::make_strand(impl.ioc), [&impl](beast::error_code ec, tcp::socket socket) {
+  impl.acceptor->async_accept(net::make_strand(*impl.ioc), [&impl](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || impl.stopping) return;
     if (ec) {
       Log::Warning("cloud: accept: ", ec.message());
@@ -302,7 +308,7 @@ bool HttpServer::Start(std::string* error) {
   auto address = net::ip::make_address(impl.settings.bindAddress, ec);
   if (ec) return fail("bad bind address " + impl.settings.bindAddress);
   tcp::endpoint endpoint(address, impl.settings.port);
-  impl.acceptor.emplace(impl.ioc);
+  impl.acceptor.emplace(*impl.ioc);
   impl.acceptor->open(endpoint.protocol(), ec);
   if (!ec) impl.acceptor->set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) impl.acceptor->bind(endpoint, ec);
@@ -312,11 +318,11 @@ bool HttpServer::Start(std::string* error) {
                 ec.message());
   impl.port = impl.acceptor->local_endpoint().port();
   impl.workers = std::make_unique<net::thread_pool>(std::max(1, impl.settings.workerThreads));
-  impl.sweepTimer.emplace(impl.ioc);
+  impl.sweepTimer.emplace(*impl.ioc);
   Accept(impl);
   ArmSweep(impl);
   impl.started = true;
-  for (int i = 0; i < std::max(1, impl.settings.ioThreads); ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
+  for (int i = 0; i < std::max(1, impl.settings.ioThreads); ++i) impl.threads.emplace_back([&impl] { impl.ioc->run(); });
   Log::Info("mavo-cloud listening on ", impl.settings.bindAddress, ":", impl.port, " (", impl.service.GetStore().Kind(),
             " store)");
   return true;
@@ -327,7 +333,7 @@ std::uint16_t HttpServer::Port() const { return _impl->port; }
 void HttpServer::Stop() {
   Impl& impl = *_impl;
   if (!impl.started || impl.stopping.exchange(true)) return;
-  net::post(impl.ioc, [&impl] {
+  net::post(*impl.ioc, [&impl] {
     beast::error_code ignored;
     impl.acceptor->close(ignored);
     impl.sweepTimer->cancel();
@@ -346,10 +352,15 @@ void HttpServer::Stop() {
     std::unique_lock lock(impl.registryMutex);
     impl.registryEmptied.wait_for(lock, kGoodbyeTime, [&] { return impl.registry.empty(); });
   }
-  impl.ioc.stop();
+  impl.ioc->stop();
   for (auto& thread : impl.threads) thread.join();
   impl.threads.clear();
+  // Handlers still queued hold connections; they go now, while the service they close their
+  // channels on is certainly alive.
   impl.workers.reset();
+  impl.acceptor.reset();
+  impl.sweepTimer.reset();
+  impl.ioc.reset();
 }
 
 }  // namespace servers::cloud

@@ -170,4 +170,8 @@ public:
   virtual void Service() = 0;
 };
 
+// The game's client: the remote client for a service address ("http://127.0.0.1:7421"), or, for
+// an empty address, the embedded service on "backend.db" in the data folder.
+std::unique_ptr<CloudClient> MakeCloudClient(const std::string& serviceUrl);
+
 }  // namespace platform::cloud

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <mutex>
 
+#include "platform/base/AppPaths.h"
 #include "platform/base/Log.h"
+#include "platform/cloud/EmbeddedClient.h"
 #include "platform/cloud/JobThread.h"
 #include "platform/cloud/ProtocolClient.h"
 #include "platform/cloud/RemoteChannel.h"
@@ -177,6 +179,13 @@ bool ParseServiceAddress(const std::string& url, ServiceAddress& out) {
   out.host = host;
   out.port = port;
   return true;
+}
+
+std::unique_ptr<CloudClient> MakeCloudClient(const std::string& serviceUrl) {
+  if (serviceUrl.empty()) return MakeEmbeddedClient((AppPaths::DataDir() / "backend.db").string());
+  RemoteSettings settings;
+  settings.url = serviceUrl;
+  return MakeRemoteClient(settings);
 }
 
 std::unique_ptr<CloudClient> MakeRemoteClient(RemoteSettings settings) {

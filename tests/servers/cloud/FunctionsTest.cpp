@@ -1,5 +1,7 @@
 // The server functions' rules: identities from the session, account transfer, the daily bonus,
 // invitations, competitions, and the deletion job. The clock is the fixture's.
+#include <thread>
+
 #include "ServiceFixture.h"
 
 namespace cloud_test {
@@ -282,6 +284,20 @@ TEST_F(FunctionsTest, FlaggedAccountIsDeletedAndTheDeviceStartsAfresh) {
   Json fresh = Call(me, "GetUserDatas", {{"anonymousUserID", me.uid}});
   EXPECT_TRUE(fresh["IsNewData"].get<bool>());
   EXPECT_NE(fresh["AnonymousUserData"]["objectId"], me.objectId);
+}
+
+TEST_F(FunctionsTest, SimultaneousFirstCallsShareOneUserDocument) {
+  ApiResponse up = Post("/auth/signup", Json{{"email", "twice@test.mavo"}, {"password", "password-1"}});
+  ServiceUser user{Json::parse(up.body)["userId"], Json::parse(up.body)["token"], ""};
+  std::vector<std::string> ids(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    threads.emplace_back([&, i] {
+      ids[i] = Call(user, "GetUserDatas", {{"anonymousUserID", user.uid}})["AnonymousUserData"].value("objectId", "");
+    });
+  for (auto& thread : threads) thread.join();
+  for (const std::string& id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_FALSE(ids[0].empty());
 }
 
 TEST_F(FunctionsTest, SignInIsRateLimitedAndSessionsExpire) {

@@ -67,6 +67,14 @@ TEST(RemoteClientAddress, PlainHttpOnlyToLoopback) {
   EXPECT_EQ(client->Get("Settings/VersionSettings")->Result().error, CloudError::NotReady);
 }
 
+TEST_F(RemoteClientTest, HttpsNeverFallsBackToPlainText) {
+  RemoteSettings settings;
+  settings.url = "https://127.0.0.1:" + std::to_string(env->process.port);  // a plain-text server
+  auto client = MakeRemoteClient(settings);
+  ASSERT_EQ(client->GetReadiness(), Readiness::Available);
+  EXPECT_EQ(Wait(client->Get("Settings/VersionSettings")).error, CloudError::Network);
+}
+
 TEST(RemoteClient, UnreachableServiceIsANetworkFailure) {
   RemoteSettings settings;
   settings.url = "http://127.0.0.1:1";  // nothing listens there
