@@ -21,9 +21,6 @@ namespace {
 // A text for a request, or null when empty (the backend reads a missing id as null).
 DocumentValue TextOrNull(const std::string& text) { return text.empty() ? DocumentValue() : DocumentValue(text); }
 
-// Polls the handle once a frame until it has finished.
-bool StillRunning(const FirebaseProcessHandle& process) { return process && process->IsRunning(); }
-
 }  // namespace
 
 BaseUserData* BaseFirebaseManager::ActiveUserData() const {

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool StillRunning(const FirebaseProcessHandle& process) { return process && process->IsRunning(); }
-
 // A whole number of exactly the integer kind, within 32 bits.
 std::optional<std::int32_t> StrictInt32(const DocumentValue* value) {
   if (!value || !value->IsInteger()) return std::nullopt;

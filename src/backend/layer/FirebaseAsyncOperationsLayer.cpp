@@ -221,7 +221,7 @@ FirebaseProcessHandle FirebaseAsyncOperationsLayer::ExecuteCloudFunction(const s
                                                                          const DocumentMap& request) {
   auto process = NewProcess();
   if (!IsReadyForFirebaseOperations) return CancelDBOperation(process);
-  return Track(process, _client->Call(functionName, request), [functionName](FirebaseProcess& p, const CloudResult& result) {
+  return Track(process, _client->Call(functionName, request), [](FirebaseProcess& p, const CloudResult& result) {
     p._resultJSON = result.json;
     return true;
   });

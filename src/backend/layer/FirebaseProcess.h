@@ -59,6 +59,9 @@ private:
 
 using FirebaseProcessHandle = std::shared_ptr<FirebaseProcess>;
 
+// What a waiting routine polls once a frame: co_await platform::WaitWhile{[&p] { return StillRunning(p); }}.
+inline bool StillRunning(const FirebaseProcessHandle& process) { return process && process->IsRunning(); }
+
 template <> struct EnumNames<FirebaseProcess::ProcessTypes> {
   using E = FirebaseProcess::ProcessTypes;
   static constexpr EnumMember<E> Members[] = {{E::None, "None"},

@@ -1,5 +1,6 @@
 #include "backend/layer/PendingOperations.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -10,7 +11,8 @@ void PendingOperations::Add(platform::cloud::CloudHandle request, Completion com
 }
 
 void PendingOperations::Drain() {
-  if (_pending.empty()) return;
+  // Most frames find nothing complete: leave the list untouched then.
+  if (std::none_of(_pending.begin(), _pending.end(), [](const Entry& entry) { return entry.request->Done(); })) return;
   std::vector<Entry> ready;
   std::vector<Entry> waiting;
   for (auto& entry : _pending) (entry.request->Done() ? ready : waiting).push_back(std::move(entry));
