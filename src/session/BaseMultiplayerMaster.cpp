@@ -10,13 +10,13 @@
 #include "core/BaseGameSettings.h"
 #include "core/BaseLocalStorage.h"
 #include "core/DebugAndTest.h"
+#include "core/PlayerData.h"
 #include "game/BaseGlobalClassFactory.h"
 #include "game/GameDataError.h"
 #include "platform/base/Log.h"
 #include "platform/crypto/RandomSource.h"
 #include "platform/engine/Engine.h"
 #include "session/ConnectivityMaster.h"
-#include "session/ports/PlayerData.h"
 
 namespace InfrMultiplayer {
 

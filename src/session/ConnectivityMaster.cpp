@@ -2,6 +2,7 @@
 
 #include "core/BaseGameSettings.h"
 #include "core/DebugAndTest.h"
+#include "core/PlayerData.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/realtime/Credential.h"
@@ -9,7 +10,6 @@
 #include "session/BaseMultiplayerMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/PlayerData.h"
 
 namespace InfrMultiplayer {
 

@@ -3,11 +3,12 @@
 #include "CoreTestScene.h"
 #include "support/TempDir.h"
 #include "core/Hasher.h"
+#include "core/PlayerData.h"
 #include "core/TranslateUtil.h"
 #include "platform/base/Log.h"
 #include "platform/device/DeviceInfo.h"
 
-// Stand-ins for the game and backend layers' records: only the codec sees their insides.
+// Stand-ins for the game layer's records: only the codec sees their insides.
 class BaseGameData {
 public:
   std::vector<std::string> Parts;
@@ -17,10 +18,6 @@ class BasePreGameData {
 public:
   std::string Text;
   bool TotallyRandom = false;
-};
-class PlayerData {
-public:
-  std::string FullName;
 };
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// The analytics facade as the game session reports to it. Session code reaches it through Instance; a
-// null Instance means analytics are off and nothing is reported.
+// The analytics facade as the game session and the backend layer report to it. They reach it through
+// Instance; a null Instance means analytics are off and nothing is reported.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +69,8 @@ public:
   virtual void SendShareAppEvent() {}
   // "Rate" with "Rating" = the number of stars.
   virtual void SendRateEvent(std::int32_t /*rating*/) {}
+  // The backend's account transfer: sent only when the transfer was asked for (true).
+  virtual void SendSyncAccountEvent(bool /*isSyncAccountRequested*/) {}
 };
 
 template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {

@@ -10,7 +10,7 @@
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Node.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "ui/images/ImageURLLoader.h"
 #include "ui/widgets/RTLHelper.h"
 

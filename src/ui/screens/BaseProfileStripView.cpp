@@ -10,7 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/toolkit/Node.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "ui/screens/BasePlayerDataView.h"
 
 namespace tk = platform::toolkit;

@@ -2,7 +2,7 @@
 
 #include "core/InvariantFormat.h"
 #include "platform/toolkit/Label.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "ui/widgets/RTLHelper.h"
 
 void MavoPlayerDataView::MavoPlayerIntegerDataObjects::FillSingleIntData(const std::string& text) {

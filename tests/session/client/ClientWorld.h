@@ -18,6 +18,7 @@
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/PlayerData.h"
 #include "game/MavoGameData.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/tutorial/MavoAIWrapper.h"
@@ -38,7 +39,6 @@
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/MavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
-#include "session/ports/PlayerData.h"
 #include "session/ports/IRateUsView.h"
 #include "support/TempDir.h"
 

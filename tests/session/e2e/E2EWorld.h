@@ -20,6 +20,7 @@
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/PlayerData.h"
 #include "game/GameTestSupport.h"
 #include "game/MavoGameData.h"
 #include "game/MavoGameDataManipulator.h"
@@ -42,7 +43,6 @@
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/MavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
-#include "session/ports/PlayerData.h"
 #include "session/ports/IRateUsView.h"
 #include "support/TempDir.h"
 

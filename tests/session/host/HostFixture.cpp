@@ -161,7 +161,6 @@ void HostFixture::OpenRoom(const HostOptions& options) {
 
   auto player = std::make_shared<PlayerData>();
   player->FullName = "Host";
-  player->SetPlayerLevel(4);
   std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
   request->PlayersType = options.playersType;
   request->TargetPlayersNum = options.targetPlayers;

@@ -17,6 +17,7 @@
 #include "core/MavoLocalStorage.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/PlayerData.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoMovesData.h"
 #include "game/MavoPreGameData.h"
@@ -33,7 +34,6 @@
 #include "session/ConnectivityMaster.h"
 #include "session/MavoMasterClient.h"
 #include "session/MavoMultiplayerMaster.h"
-#include "session/ports/PlayerData.h"
 #include "support/TempDir.h"
 
 namespace host_test {

@@ -52,7 +52,7 @@ Device::Device(World& world, std::string id, int index, std::shared_ptr<platform
   Player = std::make_shared<PlayerData>();
   Player->FullName = "Player " + Id;
   Player->ImageUrl = "https://example.invalid/" + Id + ".png";
-  Player->SetPlayerLevel(3);
+  Player->XP = 300;  // level 3 in the table below
   NoInternet.popupName = "NoInternet";
   Reconnecting.popupName = "Reconnecting";
   Disconnected.popupName = "DisconnectedAfter2UnplayedTurns";
@@ -60,6 +60,8 @@ Device::Device(World& world, std::string id, int index, std::shared_ptr<platform
   Runner.GetScene().Build([&] {
     platform::GameObject& object = Runner.GetScene().CreateObject("Session " + Id);
     Settings = &object.AddComponent<MavoGameSettings>();
+    Levels = &object.AddComponent<XPToLevelConverter>();
+    Levels->Levels = {100, 300, 600};
     Storage = &object.AddComponent<MavoLocalStorage>();
     FillDefaultGameSettings(*Settings);
     Settings->LocalStorageVersion = "dev" + std::to_string(index) + "_";
@@ -137,6 +139,7 @@ void Device::Use() {
   BaseMultiplayerMaster::SetPlayerInGameID(Id);
   platform::SetPreferenceStore(Store);
   BaseGameSettings::Instance = Settings;
+  XPToLevelConverter::Instance = Levels;
 }
 
 void Device::Step(double seconds) {

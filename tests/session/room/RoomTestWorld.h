@@ -13,6 +13,8 @@
 #include "game/FactorySavedGameCodec.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
+#include "core/PlayerData.h"
+#include "core/XPToLevelConverter.h"
 #include "game/GameTestSupport.h"
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -25,7 +27,6 @@
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/FacebookMaster.h"
 #include "session/ports/INoInternetInGamePopupView.h"
-#include "session/ports/PlayerData.h"
 #include "support/TempDir.h"
 
 namespace room_test {
@@ -184,6 +185,7 @@ public:
   std::shared_ptr<platform::MemoryPreferenceStore> Store;
   platform::HeadlessRunner Runner;
   MavoGameSettings* Settings = nullptr;
+  XPToLevelConverter* Levels = nullptr;  // the level table the player record reads
   MavoLocalStorage* Storage = nullptr;
   InfrMultiplayer::ConnectivityMaster* Connectivity = nullptr;
   TestMultiplayerMaster* Room = nullptr;
