@@ -1,0 +1,103 @@
+#include "support/ServicesWorld.h"
+
+#include "core/GameSettingsDefaults.h"
+#include "platform/ads/Consent.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/crypto/RandomSource.h"
+#include "platform/phone/CrashKeys.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "services/ads/BaseAdMobProvider.h"
+#include "services/ads/BaseAdsMaster.h"
+#include "services/shop/CurrencyHelper.h"
+
+namespace services_test {
+
+void FakeDatabase::ModifyCoins(std::int32_t offset, CurrencySpendType, CurrencySourceType earnType) {
+  Credits.emplace_back(offset, earnType);
+  Record.GoldCoins = std::max(0, Record.GoldCoins + offset);
+}
+
+void RecordingPopups::ShowPopup(std::shared_ptr<PopupData> data, bool) {
+  if (data->TitleKey.empty())
+    Lines.push_back("toast " + data->ContentKey);
+  else
+    Lines.push_back("popup " + data->TitleKey + "/" + data->ContentKey);
+}
+
+ServicesWorld::ServicesWorld() {
+  platform::CrashKeys::ResetForTests();
+  platform::ads::MobileAds::ResetForTests();
+  platform::ads::ConsentInformation::ResetForTests();
+  platform::ads::MobileAds::SetStage(&Stage);
+  platform::ads::ConsentInformation::SetStage(&Stage);
+  BaseAdMobProvider::ResetForTests();
+  BaseAdsMaster::GatherConsent = false;
+  CurrencyHelper::CurrencyCode.reset();
+  CurrencyHelper::CurrencySymbol.reset();
+  platform::SetPreferenceStore(std::make_shared<platform::MemoryPreferenceStore>());
+  platform::SetCurrentRandom(std::make_shared<platform::SeededRandom>(20240101));
+  Runner.GetScene().Build([&] {
+    Services = &Runner.GetScene().CreateObject("Services");
+    Settings = &Services->AddComponent<MavoGameSettings>();
+    Storage = &Services->AddComponent<MavoLocalStorage>();
+    FillDefaultGameSettings(*Settings);
+    Settings->LocalStorageRef = Storage;
+    Settings->BundleID = "com.example.mavo";
+    Storage->BaseGameSettingsRef = Settings;
+    Analytics = &Services->AddComponent<MavoAnalyticsMaster>();
+    Analytics->SinkRef = Sink;
+  });
+  Settings->Init();
+  Storage->Init();
+  Analytics->Init();
+  BasePopupManager::Instance = &Popups;
+}
+
+ServicesWorld::~ServicesWorld() {
+  BasePopupManager::Instance = nullptr;
+  Runner.GetScene().DestroyAll();
+  platform::ads::MobileAds::ResetForTests();
+  platform::ads::ConsentInformation::ResetForTests();
+  BaseAdMobProvider::ResetForTests();
+  BaseAdsMaster::GatherConsent = false;
+  CurrencyHelper::CurrencyCode.reset();
+  CurrencyHelper::CurrencySymbol.reset();
+  platform::SetCurrentRandom(nullptr);
+  platform::CrashKeys::ResetForTests();
+}
+
+void ServicesWorld::Frame() {
+  Http.Step();
+  Stage.Update(static_cast<float>(platform::HeadlessRunner::kDefaultFrameStep));
+}
+
+void ServicesWorld::RunFor(double seconds) {
+  const double end = Runner.GetEngine().GetClock().Time() + seconds - 1e-9;
+  while (Runner.GetEngine().GetClock().Time() < end) Frame();
+}
+
+bool ServicesWorld::RunUntil(const std::function<bool()>& done, int frameLimit) {
+  for (int i = 0; i < frameLimit; ++i) {
+    Http.WaitForAll();
+    if (done()) return true;
+    Frame();
+  }
+  return done();
+}
+
+std::vector<std::string> ServicesWorld::AdEvents() const {
+  std::vector<std::string> events;
+  for (const std::string& line : Sink->Starting("Advertisement{")) {
+    auto value = [&](const std::string& key) -> std::string {
+      const std::string marker = key + ":string=\"";
+      const std::size_t at = line.find(marker);
+      if (at == std::string::npos) return "-";
+      const std::size_t start = at + marker.size();
+      return line.substr(start, line.find('"', start) - start);
+    };
+    events.push_back(value("EventType") + " " + value("AdUnitID"));
+  }
+  return events;
+}
+
+}  // namespace services_test
