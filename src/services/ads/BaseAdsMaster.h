@@ -33,7 +33,7 @@
 class BaseGameSettings;
 class BaseLocalStorage;
 class BaseLocalAdsView;
-class BasePopupView;
+class IPopupView;
 class DatabaseMaster;
 class ShopView;
 
@@ -56,7 +56,7 @@ public:
   // Scene values.
   DatabaseMaster* DatabaseMasterRef = nullptr;
   ShopView* ShopViewRef = nullptr;  // may be absent
-  BasePopupView* PleaseWaitPopup = nullptr;
+  IPopupView* PleaseWaitPopup = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
   BaseGameSettings* GameSettingsRef = nullptr;  // none: BaseGameSettings::Instance
   AdProvider InterstitialAdProvider = AdProvider::None;

@@ -1,6 +1,6 @@
 #include "services/ads/OtherNetworkAdProviders.h"
 
-#include "session/ports/BasePopupManager.h"
+#include "session/ports/IPopupManager.h"
 
 void AdinPlayInterstitialAdProvider::ADINPlayNoPrerollAdsAvailableCallback() {
   _adFailed = true;
@@ -20,12 +20,12 @@ void LifestreetRewardedAdProvider::LoadAd(const std::string&, int, const std::op
 }
 
 void LifestreetRewardedAdProvider::ShowAd() {
-  if (PleaseWaitPopup && BasePopupManager::Instance) BasePopupManager::Instance->ShowPopup(*PleaseWaitPopup, false);
+  if (PleaseWaitPopup && IPopupManager::Instance) IPopupManager::Instance->ShowPopup(*PleaseWaitPopup, false);
   _adIsPlaying = true;
 }
 
 void LifestreetRewardedAdProvider::ClosePleaseWait() {
-  if (PleaseWaitPopup && BasePopupManager::Instance) BasePopupManager::Instance->ClosePopup(*PleaseWaitPopup);
+  if (PleaseWaitPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*PleaseWaitPopup);
 }
 
 void LifestreetRewardedAdProvider::LSRewardedAdLoadedCallback() {

@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "services/ads/IAdProvider.h"
 
-class BasePopupView;
+class IPopupView;
 
 // Never loads by itself; never raises EFailedToLoadAd or EFinishedAd.
 class AdinPlayInterstitialAdProvider : public platform::Component, public IAdProvider {
@@ -35,7 +35,7 @@ private:
 // Shows the scheduler's please-wait popup while its ad plays; never raises EFailedToLoadAd.
 class LifestreetRewardedAdProvider : public platform::Component, public IAdProvider {
 public:
-  BasePopupView* PleaseWaitPopup = nullptr;
+  IPopupView* PleaseWaitPopup = nullptr;
 
   bool AdShouldLoad() const override { return !_adIsLoading && !_adFailed && _inited; }
   bool CanShowAd() const override { return !_adIsLoading && !_adFailed; }

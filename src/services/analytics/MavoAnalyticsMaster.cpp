@@ -106,12 +106,12 @@ void MavoAnalyticsMaster::SendPageView(PageViewType page, ScreenClass screenClas
   }
 }
 
-void MavoAnalyticsMaster::SendPopupEvent(const std::optional<std::string>& popupName) {
+void MavoAnalyticsMaster::SendPopupEvent(const std::string& popupName) {
   try {
     if (popupName == _lastPopupScreen) return;
-    if (!popupName) throw std::invalid_argument("the popup has no name");
-    SetCurrentScreen(*popupName, Name(ScreenClass::Popup));
-    LogEvent("PopupView", {Param("PopupName", *popupName)});
+    if (popupName.empty()) throw std::invalid_argument("the popup has no name");
+    SetCurrentScreen(popupName, Name(ScreenClass::Popup));
+    LogEvent("PopupView", {Param("PopupName", popupName)});
     _lastPopupScreen = popupName;
   } catch (const std::exception& error) {
     platform::Log::Error("SendPopupEvent error: ", error.what());

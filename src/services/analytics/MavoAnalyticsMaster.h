@@ -41,7 +41,7 @@ public:
 
   void SendSettingChangedEvent(SettingsScreenSettings setting, const std::string& value) override;
   void SendLevelUpEvent(std::int32_t newLevel) override;
-  void SendPopupEvent(const std::optional<std::string>& popupName) override;
+  void SendPopupEvent(const std::string& popupName) override;
   void SendPageView(PageViewType page, ScreenClass screenClass) override;
   void SendDisconnectedAfter2UnplayedTurnsScenario(DisconnectedAfter2UnplayedTurnsScenario scenario) override;
   void SendShopFailedLoadingEvent() override;
@@ -97,7 +97,7 @@ private:
 
   GameType _lastKnownGameType = GameType::UnKnown;
   PageViewType _lastScreen = PageViewType::None;
-  std::optional<std::string> _lastPopupScreen;
+  std::string _lastPopupScreen;  // empty: none
   float _lastLoginEventTime = 0;
   float _timePressedPlayButton = 0;
 };

@@ -18,7 +18,7 @@
 
 #include "core/EnumNames.h"
 #include "session/ports/CurrencyTypes.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 
 class BaseGameData;
 
@@ -145,8 +145,9 @@ public:
   // The event catalogue; each operation's event and parameters are in MavoAnalyticsMaster.cpp.
   virtual void SendSettingChangedEvent(SettingsScreenSettings /*setting*/, const std::string& /*value*/) {}
   virtual void SendLevelUpEvent(std::int32_t /*newLevel*/) {}
-  // Nothing when the name equals the popup reported last (two missing names count as equal).
-  virtual void SendPopupEvent(const std::optional<std::string>& /*popupName*/) {}
+  // Nothing when the name equals the popup reported last; an empty name is a missing one (two missing
+  // names count as equal).
+  virtual void SendPopupEvent(const std::string& /*popupName*/) {}
   // Nothing when the page equals the page reported last; pages and popups are remembered apart.
   virtual void SendPageView(PageViewType /*page*/, ScreenClass /*screenClass*/) {}
   virtual void SendDisconnectedAfter2UnplayedTurnsScenario(DisconnectedAfter2UnplayedTurnsScenario /*scenario*/) {}
@@ -230,12 +231,6 @@ template <> struct EnumNames<BaseAnalyticsMaster::ShopProductClickedType> {
   using E = BaseAnalyticsMaster::ShopProductClickedType;
   static constexpr EnumMember<E> Members[] = {
       {E::Coin, "Coin"}, {E::RewardedVideoAdShop, "RewardedVideoAdShop"}, {E::RewardedVideoAdDailyBonus, "RewardedVideoAdDailyBonus"}};
-};
-template <> struct EnumNames<DisconnectedAfter2UnplayedTurnsScenario> {
-  using E = DisconnectedAfter2UnplayedTurnsScenario;
-  static constexpr EnumMember<E> Members[] = {{E::TryReenteringSavedGame, "TryReenteringSavedGame"},
-                                              {E::IsActiveAI, "IsActiveAI"},
-                                              {E::InactiveInPrivateGame, "InactiveInPrivateGame"}};
 };
 
 #undef MAVO_ANALYTICS_MEMBER

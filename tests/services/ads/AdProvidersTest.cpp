@@ -274,7 +274,10 @@ TEST(AdProviders, ALaterLoadSupersedesOneUnderWayAndAFailureToShowDropsTheAdSile
 TEST(AdProviders, TheOtherNetworksKeepTheirStateAndTakeTheirCallbacks) {
   ServicesWorld world;
   auto& lifestreet = world.Add<LifestreetRewardedAdProvider>();
-  BasePopupView wait;
+  struct WaitView : IPopupView {
+    void Fill(const PopupData&) override {}
+    bool ShowPopup() override { return true; }
+  } wait;
   wait.popupName = "PleaseWait";
   lifestreet.PleaseWaitPopup = &wait;
   EventCounts counts;

@@ -325,7 +325,7 @@ TEST_F(AnalyticsTest, PagesAndPopupsAreReportedOnceEachWithSeparateMemories) {
   _analytics->SendPageView(A::PageViewType::Shop, A::ScreenClass::Menu);
   _analytics->SendPopupEvent(std::string("RateUs"));  // a page between does not clear the popup memory
   _analytics->SendPageView(A::PageViewType::Shop, A::ScreenClass::Menu);  // nor a popup the page memory
-  _analytics->SendPopupEvent(std::nullopt);  // a missing name is an error: logged, memory unchanged
+  _analytics->SendPopupEvent("");  // a missing name is an error: logged, memory unchanged
   _analytics->SendPopupEvent(std::string("RateUs"));
   _analytics->SendPopupEvent(std::string("Toast"));
   EXPECT_EQ(_sink->Lines, (std::vector<std::string>{
@@ -339,11 +339,11 @@ TEST_F(AnalyticsTest, PagesAndPopupsAreReportedOnceEachWithSeparateMemories) {
 
 TEST_F(AnalyticsTest, AFirstMissingPopupNameEqualsTheEmptyMemory) {
   platform::LogCapture log;
-  _analytics->SendPopupEvent(std::nullopt);
+  _analytics->SendPopupEvent("");
   EXPECT_TRUE(_sink->Lines.empty());
   EXPECT_FALSE(log.Contains(platform::LogLevel::Error, "SendPopupEvent"));
   _analytics->SendPopupEvent(std::string("A"));
-  _analytics->SendPopupEvent(std::nullopt);
+  _analytics->SendPopupEvent("");
   EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "SendPopupEvent"));
   EXPECT_EQ(_sink->Count("PopupView"), 1);
 }

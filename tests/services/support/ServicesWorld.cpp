@@ -50,11 +50,11 @@ ServicesWorld::ServicesWorld() {
   Settings->Init();
   Storage->Init();
   Analytics->Init();
-  BasePopupManager::Instance = &Popups;
+  IPopupManager::Instance = &Popups;
 }
 
 ServicesWorld::~ServicesWorld() {
-  BasePopupManager::Instance = nullptr;
+  IPopupManager::Instance = nullptr;
   Runner.GetScene().DestroyAll();
   platform::ads::MobileAds::ResetForTests();
   platform::ads::ConsentInformation::ResetForTests();

@@ -15,7 +15,7 @@
 #include "platform/toolkit/Stage.h"
 #include "services/analytics/MavoAnalyticsMaster.h"
 #include "session/ports/BaseLocalAdsView.h"
-#include "session/ports/BasePopupManager.h"
+#include "session/ports/IPopupManager.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/ShopView.h"
@@ -44,12 +44,12 @@ public:
   void Answer(std::shared_ptr<const DynamicAdSettingsData> settings) { EDynamicAdsSettingsReceived.Raise(std::move(settings)); }
 };
 
-class RecordingPopups : public BasePopupManager {
+class RecordingPopups : public IPopupManager {
 public:
   std::vector<std::string> Lines;  // "popup <title>/<content>", "toast <content>", "show <view>", "close <view>"
   void ShowPopup(std::shared_ptr<PopupData> data, bool) override;
-  void ShowPopup(BasePopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
-  void ClosePopup(BasePopupView& view) override { Lines.push_back("close " + view.popupName); }
+  void ShowPopup(IPopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
+  void ClosePopup(IPopupView& view) override { Lines.push_back("close " + view.popupName); }
   void ClosePopup(const PopupData& data) override { Lines.push_back("close " + data.TitleKey); }
 };
 
