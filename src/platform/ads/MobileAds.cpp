@@ -78,7 +78,7 @@ void Ad::Close() {
 }
 
 void Ad::EarnReward() {
-  if (!_shownOnce || _rewardDelivered || _destroyed || _format == AdFormat::Interstitial) return;
+  if (!_shownOnce || _rewardDelivered || _format == AdFormat::Interstitial) return;
   _rewardDelivered = true;
   auto keepAlive = shared_from_this();
   auto handler = _onRewardEarned;
@@ -91,7 +91,7 @@ void Ad::Destroy() {
   _view.reset();
   OnAdFullScreenContentClosed = nullptr;
   OnAdFullScreenContentFailed = nullptr;
-  _onRewardEarned = nullptr;
+  // The reward of a show that happened may still be reported after the ad was destroyed.
 }
 
 void MobileAds::Post(std::function<void()> fn) {

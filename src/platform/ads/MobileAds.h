@@ -62,8 +62,8 @@ public:
   bool RewardDelivered() const { return _rewardDelivered; }
 
   // What the placeholder's buttons do, for the player and for tests. Close ends the show (the closed
-  // event); EarnReward hands over the reward once per show, also after the close (as an SDK may report it
-  // late).
+  // event); EarnReward hands over the reward once per show, also after the close or the ad's destruction
+  // (as an SDK may report it late).
   void Close();
   void EarnReward();
 

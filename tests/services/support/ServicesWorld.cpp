@@ -43,6 +43,7 @@ ServicesWorld::ServicesWorld() {
     FillDefaultGameSettings(*Settings);
     Settings->LocalStorageRef = Storage;
     Settings->BundleID = "com.example.mavo";
+    Settings->HasDynamicAdsByRatio = false;  // tests that read remote ad settings switch them on
     Storage->BaseGameSettingsRef = Settings;
     Analytics = &Services->AddComponent<MavoAnalyticsMaster>();
     Analytics->SinkRef = Sink;
