@@ -14,7 +14,7 @@
 #include "services/ads/OtherNetworkAdProviders.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/ShopView.h"
+#include "session/ports/IShopView.h"
 
 using platform::Log;
 using AdEvent = BaseAnalyticsMaster::AdAnalyticsEventType;

@@ -32,10 +32,10 @@
 
 class BaseGameSettings;
 class BaseLocalStorage;
-class BaseLocalAdsView;
+class ILocalAdsView;
 class IPopupView;
 class DatabaseMaster;
-class ShopView;
+class IShopView;
 
 class BaseAdsMaster : public platform::Component {
 public:
@@ -55,7 +55,7 @@ public:
 
   // Scene values.
   DatabaseMaster* DatabaseMasterRef = nullptr;
-  ShopView* ShopViewRef = nullptr;  // may be absent
+  IShopView* ShopViewRef = nullptr;  // may be absent
   IPopupView* PleaseWaitPopup = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
   BaseGameSettings* GameSettingsRef = nullptr;  // none: BaseGameSettings::Instance
@@ -67,7 +67,7 @@ public:
   std::string DefaultRewardedAdUnitID;
   std::string DefaultRewardedInterstitialAdUnitID;
   // Handed to the house-ad provider when the interstitial network is Local.
-  BaseLocalAdsView* LocalAdsViewRef = nullptr;
+  ILocalAdsView* LocalAdsViewRef = nullptr;
   std::string HouseAdServerHost;
   HttpGetter HouseAdHttpGet = DefaultHttpGetter();
 

@@ -13,7 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 #include "services/shop/CurrencyHelper.h"
-#include "session/ports/BaseLocalAdsView.h"
+#include "session/ports/ILocalAdsView.h"
 
 namespace fs = std::filesystem;
 using platform::Log;
@@ -289,7 +289,7 @@ platform::Routine BaseLocalAdProvider::ProcessPicture(fs::path file, int delayIn
     std::string why;
     std::optional<platform::RgbaImage> picture = bytes ? platform::DecodeImage(*bytes, &why, PictureLimits) : std::nullopt;
     if (picture && LocalAdsViewRef) {
-      BaseLocalAdsView::AdObject ad;
+      ILocalAdsView::AdObject ad;
       ad.ImageURL = path;
       ad.AdImage = std::make_shared<const platform::RgbaImage>(std::move(*picture));
       ad.HasButton = path.find("withButton") != std::string::npos;

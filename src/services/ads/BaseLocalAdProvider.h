@@ -28,7 +28,7 @@
 #include "services/ads/IAdProvider.h"
 
 class BaseLocalStorage;
-class BaseLocalAdsView;
+class ILocalAdsView;
 
 class BaseLocalAdProvider : public platform::Component, public IAdProvider {
 public:
@@ -56,7 +56,7 @@ public:
 
   // Scene values (set by the ad scheduler when it creates the provider).
   BaseLocalStorage* LocalStorageRef = nullptr;
-  BaseLocalAdsView* LocalAdsViewRef = nullptr;
+  ILocalAdsView* LocalAdsViewRef = nullptr;
   std::string AdServerHost;  // e.g. "https://ads.example"; empty: no server
   HttpGetter HttpGet = DefaultHttpGetter();
   platform::ImageLimits PictureLimits{MaxPictureBytes, 4096u * 4096u, 8192};

@@ -14,11 +14,11 @@
 #include "platform/toolkit/HeadlessDriver.h"
 #include "platform/toolkit/Stage.h"
 #include "services/analytics/MavoAnalyticsMaster.h"
-#include "session/ports/BaseLocalAdsView.h"
+#include "session/ports/ILocalAdsView.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/PlayerData.h"
-#include "session/ports/ShopView.h"
+#include "session/ports/IShopView.h"
 #include "support/HttpFollower.h"
 #include "support/RecordingSink.h"
 #include "support/TempDir.h"
@@ -53,7 +53,7 @@ public:
   void ClosePopup(const PopupData& data) override { Lines.push_back("close " + data.TitleKey); }
 };
 
-class RecordingShopView : public ShopView {
+class RecordingShopView : public IShopView {
 public:
   std::vector<std::string> Lines;
   void SetLoading() override { Lines.push_back("loading"); }
@@ -62,7 +62,7 @@ public:
 };
 
 // The house-ad view: keeps the pictures, shows one when asked, closes when the test says.
-class RecordingLocalAdsView : public BaseLocalAdsView {
+class RecordingLocalAdsView : public ILocalAdsView {
 public:
   std::vector<AdObject> Ads;
   int Inits = 0;

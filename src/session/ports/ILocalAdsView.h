@@ -1,13 +1,14 @@
 #pragma once
-// The base of the house-ad view: it receives the house-ad pictures one by one, shows one when the ad
-// scheduler shows the house-ad interstitial, and reports when it closed.
+// The house-ad view as the house-ad provider drives it (the UI layer's BaseLocalAdsView implements it):
+// it receives the house-ad pictures one by one, shows one when the ad scheduler shows the house-ad
+// interstitial, and reports when it closed.
 #include <memory>
 #include <string>
 
 #include "core/Event.h"
 #include "platform/image/Image.h"
 
-class BaseLocalAdsView {
+class ILocalAdsView {
 public:
   // One house ad.
   struct AdObject {
@@ -26,7 +27,7 @@ public:
   // Raised by CloseAd; the house-ad provider handles it.
   Event<> EClosed;
 
-  virtual ~BaseLocalAdsView() = default;
+  virtual ~ILocalAdsView() = default;
   virtual void AddImage(const AdObject& ad) = 0;
   virtual void ShowAd() = 0;
   // Called after the last picture was added (the game's view shuffles them).
