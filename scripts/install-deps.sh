@@ -6,7 +6,7 @@ packages=(
   clang-14 libclang-rt-14-dev lld-14
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libicu-dev nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
-  libboost1.81-dev libsqlite3-dev libpq-dev libsodium-dev
+  libboost1.81-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev postgresql-15
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei libgl1-mesa-dri libegl-mesa0
   python3 python3-websockets xdg-utils
