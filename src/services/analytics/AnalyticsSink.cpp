@@ -97,3 +97,7 @@ void FanOutAnalyticsSink::LogEvent(const std::string& eventName, const std::vect
 void FanOutAnalyticsSink::SetUserProperty(const std::string& name, const std::string& value) {
   for (auto& sink : _sinks) sink->SetUserProperty(name, value);
 }
+
+void FanOutAnalyticsSink::Flush() {
+  for (auto& sink : _sinks) sink->Flush();
+}

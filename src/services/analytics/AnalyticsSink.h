@@ -18,6 +18,8 @@ public:
   // Parameters in the order given; each sends only the value its ParamType names.
   virtual void LogEvent(const std::string& eventName, const std::vector<Param>& params) = 0;
   virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
+  // Called once a frame: a sink that batches sends what is due.
+  virtual void Flush() {}
 };
 
 // One JSON object per line, appended to a file (the data folder's "analytics.jsonl" by default):
@@ -51,6 +53,7 @@ public:
   void EnableCollection() override;
   void LogEvent(const std::string& eventName, const std::vector<Param>& params) override;
   void SetUserProperty(const std::string& name, const std::string& value) override;
+  void Flush() override;
 
 private:
   std::vector<std::shared_ptr<AnalyticsSink>> _sinks;

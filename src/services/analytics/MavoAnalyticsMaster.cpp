@@ -37,6 +37,10 @@ void MavoAnalyticsMaster::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+void MavoAnalyticsMaster::Update() {
+  if (SinkRef) SinkRef->Flush();
+}
+
 void MavoAnalyticsMaster::Init() {
   Instance = this;
   Sink().EnableCollection();

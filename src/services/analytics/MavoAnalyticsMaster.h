@@ -89,6 +89,7 @@ public:
   GameType LastKnownGameType() const { return _lastKnownGameType; }
 
 protected:
+  void Update() override;  // lets a batching sink send what is due
   void OnDestroy() override;
 
 private:

@@ -1,6 +1,14 @@
 #include "support/ServicesWorld.h"
 
 #include "core/GameSettingsDefaults.h"
+#include "core/TranslateUtil.h"
+#include "core/TranslationTable.h"
+#include "platform/tween/Tweener.h"
+#include "ui/popups/BackgroundBlockerView.h"
+#include "ui/popups/BasePopupManager.h"
+#include "ui/popups/BasePopupView.h"
+#include "ui/popups/PopupPrefabs.h"
+#include "ui/widgets/RegularFormattableText.h"
 #include "platform/ads/Consent.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/crypto/RandomSource.h"
@@ -57,6 +65,10 @@ ServicesWorld::ServicesWorld() {
 ServicesWorld::~ServicesWorld() {
   IPopupManager::Instance = nullptr;
   Runner.GetScene().DestroyAll();
+  if (RealPopups) {
+    TranslateUtil::ResetForTesting();
+    platform::Tweens().Clear();
+  }
   platform::ads::MobileAds::ResetForTests();
   platform::ads::ConsentInformation::ResetForTests();
   BaseAdMobProvider::ResetForTests();
@@ -67,7 +79,34 @@ ServicesWorld::~ServicesWorld() {
   platform::CrashKeys::ResetForTests();
 }
 
+void ServicesWorld::UseRealPopups() {
+  TranslateUtil::ResetForTesting();
+  platform::Tweens().Clear();
+  RegularFormattableText::InstallAsLabelAdapter();
+  TranslateUtil* translate = nullptr;
+  Runner.GetScene().Build([&] {
+    translate = &Runner.GetScene().CreateObject("Translations").AddComponent<TranslateUtil>();
+    for (const auto& member : EnumNames<TranslateUtil::LanguageName>::Members) {
+      const auto path = testing_support::SourceDir() / "assets/translations" / (std::string(member.Name) + ".xml");
+      translate->TranslationXMLs.push_back({ReadTranslationFile(path).value_or(""), member.Value});
+    }
+  });
+  translate->Init();
+  RealPopups = std::make_unique<PopupLayer>(BuildPopupLayer(Runner.GetScene(), Stage));
+  RealPopups->Backdrop->Init();
+  RealPopups->Manager->Init();
+}
+
+std::vector<std::string> ServicesWorld::OpenPopups() const {
+  std::vector<std::string> open;
+  if (!RealPopups) return open;
+  for (const auto& popup : RealPopups->Manager->OpenPopups())
+    open.push_back(popup.Data ? popup.Data->TitleKey + "/" + popup.Data->ContentKey : popup.View->popupName);
+  return open;
+}
+
 void ServicesWorld::Frame() {
+  Backend.Client->WaitForAll();
   Http.Step();
   Stage.Update(static_cast<float>(platform::HeadlessRunner::kDefaultFrameStep));
 }
@@ -80,6 +119,7 @@ void ServicesWorld::RunFor(double seconds) {
 bool ServicesWorld::RunUntil(const std::function<bool()>& done, int frameLimit) {
   for (int i = 0; i < frameLimit; ++i) {
     Http.WaitForAll();
+    Backend.Client->WaitForAll();
     if (done()) return true;
     Frame();
   }

@@ -19,9 +19,12 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/IShopView.h"
+#include "support/FollowedCloud.h"
 #include "support/HttpFollower.h"
 #include "support/RecordingSink.h"
 #include "support/TempDir.h"
+
+struct PopupLayer;
 
 namespace services_test {
 
@@ -90,11 +93,18 @@ public:
   void Frame();
   void RunFor(double seconds);
   bool RunUntil(const std::function<bool()>& done, int frameLimit = 20000);
+  // The real popup layer (manager, basic popup, toast) over the eleven translation tables, in place of
+  // the recording manager.
+  void UseRealPopups();
+  // The popups the manager lists as open, as "<title>/<content>" of their requests.
+  std::vector<std::string> OpenPopups() const;
+
   // The "Advertisement" events sent so far, as "<EventType> <AdUnitID>" (unit "-" when absent).
   std::vector<std::string> AdEvents() const;
   std::string Stored(std::string_view key) const { return Storage->GetSetting(key, "<missing>"); }
 
   testing_support::TempDir DataDir;
+  EmbeddedBackend Backend;
   platform::HeadlessRunner Runner;
   HttpFollower Http{Runner};
   platform::toolkit::Stage Stage;
@@ -108,6 +118,7 @@ public:
   MavoGameSettings* Settings = nullptr;
   MavoLocalStorage* Storage = nullptr;
   MavoAnalyticsMaster* Analytics = nullptr;
+  std::unique_ptr<PopupLayer> RealPopups;
 };
 
 }  // namespace services_test
