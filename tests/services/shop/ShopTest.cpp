@@ -341,3 +341,31 @@ TEST(ShopCatalogue, OnlyTheCatalogueAndTheSettingsCanBeListed) {
     EXPECT_EQ(handle->Result().documents.size(), c.documents);
   }
 }
+
+TEST(ShopCatalogue, AProductDocumentIsReadByItsFieldNamesAndKinds) {
+  using cloud::Fields;
+  struct Case {
+    const char* what;
+    Fields fields;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"every field", Product(".p", 100, {{"USD", 1.5}, {"EUR", std::int64_t{1}}}), true},
+      {"missing fields take their defaults", Fields{}, true},
+      {"whole numbers stored as doubles", Fields{{"CoinValue", 250.0}, {"Type", 0.0}}, true},
+      {"a coin value with a fraction", Fields{{"CoinValue", 2.5}}, false},
+      {"a coin value beyond 32 bits", Fields{{"CoinValue", std::int64_t{1} << 40}}, false},
+      {"a description that is a number", Fields{{"Description", std::int64_t{3}}}, false},
+      {"prices that are a list", Fields{{"Currency", cloud::Value::List{1.0}}}, false},
+      {"a price that is a text", Fields{{"Currency", Fields{{"USD", "1.99"}}}}, false},
+      {"a suffix that is a map", Fields{{"SKUSuffix", Fields{}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ShopCatalogue::ToShopProduct(c.fields).has_value(), c.ok);
+  }
+  auto product = ShopCatalogue::ToShopProduct(Fields{{"CoinValue", 250.0}, {"Currency", Fields{{"USD", std::int64_t{2}}}}});
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->CoinValue, 250);
+  EXPECT_EQ(product->Currency.at("USD"), 2.0);
+}
