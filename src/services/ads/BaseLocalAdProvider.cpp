@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <regex>
 #include <system_error>
 
 #include "core/BaseLocalStorage.h"
@@ -54,9 +53,23 @@ std::optional<std::string> PercentDecode(std::string_view text) {
   return out;
 }
 
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A letter or digit first, then up to 127 letters, digits, '.', '_' or '-'.
 bool AllowedFileName(const std::string& name) {
-  static const std::regex allowed("[A-Za-z0-9][A-Za-z0-9._-]{0,127}");
-  return std::regex_match(name, allowed);
+  if (name.empty() || name.size() > 128 || !IsAlnum(name.front())) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return IsAlnum(c) || c == '.' || c == '_' || c == '-'; });
+}
+
+// The version of a folder named exactly "v_<digits>_heb" or "v_<digits>_eng" (up to 9 digits).
+std::optional<std::int64_t> VersionFolder(const std::string& name) {
+  if (name.size() < 7 || name.compare(0, 2, "v_") != 0) return std::nullopt;
+  const std::string tail = name.substr(name.size() - 4);
+  if (tail != "_heb" && tail != "_eng") return std::nullopt;
+  const std::string digits = name.substr(2, name.size() - 6);
+  if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoll(digits);
 }
 
 // A path that stays directly inside folder.
@@ -206,7 +219,6 @@ platform::Routine BaseLocalAdProvider::GetAdBundleInfo(int retries) {
 }
 
 void BaseLocalAdProvider::ClearAdPaths() {
-  static const std::regex versionFolder("v_(\\d{1,9})_(heb|eng)");
   const std::int32_t stored = StoredVersion();
   const fs::path root = CacheRoot();
   std::error_code error;
@@ -214,10 +226,10 @@ void BaseLocalAdProvider::ClearAdPaths() {
   std::vector<fs::path> doomed;
   for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
     const std::string name = entry.path().filename().string();
-    std::smatch match;
     // Only real folders named exactly as this provider names them; links are never followed.
-    if (!std::regex_match(name, match, versionFolder) || !entry.is_directory(error) || entry.is_symlink(error)) continue;
-    if (std::stoll(match[1].str()) != stored) doomed.push_back(root / name);
+    const std::optional<std::int64_t> version = VersionFolder(name);
+    if (!version || !entry.is_directory(error) || entry.is_symlink(error)) continue;
+    if (*version != stored) doomed.push_back(root / name);
   }
   for (const fs::path& folder : doomed) {
     fs::remove_all(folder, error);
