@@ -33,7 +33,7 @@ protected:
   }
   std::string Shown(TranslateText* label) { return SceneNode::Of(label->Object())->Get<tk::Label>()->Text(); }
   // The line of text as the player reads it (the label holds display order in Hebrew).
-  static std::string Line(Language language, const std::string& key, const std::vector<std::string>& replacers) {
+  static std::string Line(const std::string& key, const std::vector<std::string>& replacers) {
     return TranslateUtil::Translate(key, TranslateUtil::TextStyleName::Regular, replacers);
   }
 
@@ -53,7 +53,7 @@ TEST_F(PopupContentTest, TheContentLineComesFirstAndEachKeepsItsReplacers) {
     data->ContentAfterReplacers = std::vector<std::string>{"250"};
     layer.Manager->ShowPopup(data);
     const std::string expected =
-        Line(language, "0hasleftthegame", {"Noa"}) + "\n" + Line(language, "theparticipationfee", {"250"});
+        Line("0hasleftthegame", {"Noa"}) + "\n" + Line("theparticipationfee", {"250"});
     EXPECT_EQ(Shown(layer.BasicPopup->ShortContentText), expected);
     layer.Manager->ClosePopup(*data);
 
@@ -65,7 +65,7 @@ TEST_F(PopupContentTest, TheContentLineComesFirstAndEachKeepsItsReplacers) {
     toast->ContentAfterReplacers = std::vector<std::string>{"999"};
     layer.Manager->ShowPopup(toast);
     EXPECT_EQ(Shown(layer.Toast->NotificationText),
-              Line(language, "0wantstoplayagain", {"Dan"}) + "\n" + Line(language, "theparticipationfee", {}));
+              Line("0wantstoplayagain", {"Dan"}) + "\n" + Line("theparticipationfee", {}));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "UITestScene.h"
 #include "platform/phone/Vibration.h"
 #include "platform/render/AudioPort.h"
+#include "platform/render/MixerAudio.h"
 #include "platform/render/SoundSynth.h"
 #include "ui/sound/MavoSoundMaster.h"
 #include "ui/sound/SoundNames.h"
@@ -145,6 +146,25 @@ TEST(SoundTablesTest, EverySoundAndClickHasAStandardClip) {
   EXPECT_EQ(sounds->Sounds.size(), 36u);
   EXPECT_EQ(sounds->MavoSounds.size(), 14u);
   EXPECT_EQ(sounds->ClickSounds.size(), 13u);
+}
+
+TEST(SoundTablesTest, SoundsPlayThroughTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  UITestScene scene;
+  platform::render::MixerAudio mixer;
+  ASSERT_FALSE(mixer.Silent());
+  mixer.AddStandardClips();
+  MavoSoundMaster* sounds = nullptr;
+  scene.Scene().Build([&] { sounds = &scene.Scene().CreateObject("Sounds").AddComponent<MavoSoundMaster>(); });
+  FillStandardSoundTables(*sounds, mixer);
+  sounds->Init();
+  SoundMaster::PlaySound(SoundName::Popup);
+  SoundMaster::PlaySound(MavoSoundName::SwitchColor);
+  SoundMaster::PlayClick(Click::Positive);
+  EXPECT_EQ(mixer.PlayingCount(AudioSource::Sounds), 2);
+  EXPECT_EQ(mixer.PlayingCount(AudioSource::Clicks), 1);
+  scene.Settings->SetSoundsOn(false);
+  EXPECT_EQ(mixer.Volume(AudioSource::Sounds), 0);
 }
 
 }  // namespace

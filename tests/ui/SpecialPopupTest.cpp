@@ -229,7 +229,9 @@ TEST_F(SpecialPopupTest, ForceUpdateReplacesItsBasicPopupAndEndsTheApp) {
     scene.Frame();
     EXPECT_EQ(platform::UrlOpener::Opened().size(), c.urls);
     EXPECT_EQ(scene.Runner.GetEngine().App().QuitRequested(), c.urls == 1 || std::string(c.analytics).size() > 0);
-    if (*c.analytics) EXPECT_EQ(analytics.Lines, (std::vector<std::string>{c.analytics}));
+    if (*c.analytics) {
+      EXPECT_EQ(analytics.Lines, (std::vector<std::string>{c.analytics}));
+    }
   }
   EXPECT_EQ(platform::UrlOpener::Opened().front(), scene.Settings->ActiveBuildStoreURL);
 }

@@ -30,6 +30,7 @@ UITestScene::UITestScene() {
 }
 
 UITestScene::~UITestScene() {
+  Scene().DestroyAll();  // while the stage the components point at still exists
   TranslateUtil::ResetForTesting();
   platform::Tweens().Clear();
 }

@@ -26,9 +26,6 @@ void SetLabel(tk::Node* node, const std::string& text) {
 }  // namespace
 
 void NativeDialogView::Awake() {
-  if (StageRef) _backListener = StageRef->Input().OnBack().Add([this] {
-    if (_shownId != 0 && _cancelable) Answer(static_cast<int>(platform::AlertChoice::Cancel));
-  });
   if (tk::Node* node = PositiveButton.Get())
     if (auto* button = node->Get<tk::Button>())
       button->OnClick().Add([this] { Answer(static_cast<int>(platform::AlertChoice::Positive)); });
@@ -38,10 +35,6 @@ void NativeDialogView::Awake() {
   if (tk::Node* dialog = Dialog.Get()) dialog->SetActive(false);
 }
 
-void NativeDialogView::OnDestroy() {
-  if (StageRef && _backListener) StageRef->Input().OnBack().Remove(_backListener);
-}
-
 void NativeDialogView::Answer(int choice) {
   if (_shownId != 0) platform::NativeAlert::Press(_shownId, static_cast<platform::AlertChoice>(choice));
   Update();
@@ -49,6 +42,9 @@ void NativeDialogView::Answer(int choice) {
 
 // Follows the platform's list of open dialogs: the oldest one shows until it is answered.
 void NativeDialogView::Update() {
+  // The back key of the frame before (the stage keeps it pressed until its next update).
+  if (_shownId != 0 && _cancelable && StageRef && StageRef->Input().BackPressed())
+    platform::NativeAlert::Press(_shownId, platform::AlertChoice::Cancel);
   const std::vector<platform::AlertRequest> open = platform::NativeAlert::Open();
   tk::Node* dialog = Dialog.Get();
   if (open.empty()) {

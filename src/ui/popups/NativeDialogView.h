@@ -3,7 +3,6 @@
 // dialog the platform has open, with its one or two buttons. A button answers the dialog (its action
 // then runs on the main thread); the back key cancels a cancelable dialog and does nothing otherwise.
 #include "platform/engine/Component.h"
-#include "platform/toolkit/Listeners.h"
 #include "platform/toolkit/NodeRef.h"
 
 namespace platform::toolkit {
@@ -24,7 +23,6 @@ public:
 
 protected:
   void Awake() override;
-  void OnDestroy() override;
   void Update() override;
 
 private:
@@ -32,5 +30,4 @@ private:
 
   int _shownId = 0;
   bool _cancelable = false;
-  platform::toolkit::Listeners<>::Id _backListener = 0;
 };
