@@ -200,10 +200,7 @@ void CheckWrite(CloudService::Impl& impl, const Caller& caller, WriteKind kind, 
                 const std::optional<Json>& existing) {
   std::int64_t now = impl.service.NowMs();
   Kind what = Classify(path);
-  if (caller.operatorRights) {
-    if (what == Kind::Other && kind == WriteKind::Add) return;
-    return;
-  }
+  if (caller.operatorRights) return;  // operators keep the settings and the catalogue
   RequireSignedIn(caller);
   switch (what) {
     case Kind::UserData:

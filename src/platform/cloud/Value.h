@@ -36,19 +36,20 @@ public:
   Fields() = default;
   Fields(std::initializer_list<Entry> entries);
 
-  std::size_t Size() const { return _entries.size(); }
-  bool Empty() const { return _entries.empty(); }
-  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // Defined below Value: a map's entries hold values, which must be complete first.
+  std::size_t Size() const;
+  bool Empty() const;
+  bool Contains(std::string_view key) const;
   const Value* Find(std::string_view key) const;
   Value* Find(std::string_view key);
   Fields& Set(std::string key, Value value);
   bool Erase(std::string_view key);
-  void Clear() { _entries.clear(); }
+  void Clear();
 
-  std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
-  std::vector<Entry>::const_iterator end() const { return _entries.end(); }
-  std::vector<Entry>::iterator begin() { return _entries.begin(); }
-  std::vector<Entry>::iterator end() { return _entries.end(); }
+  std::vector<Entry>::const_iterator begin() const;
+  std::vector<Entry>::const_iterator end() const;
+  std::vector<Entry>::iterator begin();
+  std::vector<Entry>::iterator end();
 
   // Same keys in the same order with equal values.
   friend bool operator==(const Fields& a, const Fields& b);
@@ -106,6 +107,15 @@ public:
 private:
   std::variant<std::monostate, bool, std::int64_t, double, std::string, Timestamp, List, Fields, Increment> _v;
 };
+
+inline std::size_t Fields::Size() const { return _entries.size(); }
+inline bool Fields::Empty() const { return _entries.empty(); }
+inline bool Fields::Contains(std::string_view key) const { return Find(key) != nullptr; }
+inline void Fields::Clear() { _entries.clear(); }
+inline std::vector<Fields::Entry>::const_iterator Fields::begin() const { return _entries.begin(); }
+inline std::vector<Fields::Entry>::const_iterator Fields::end() const { return _entries.end(); }
+inline std::vector<Fields::Entry>::iterator Fields::begin() { return _entries.begin(); }
+inline std::vector<Fields::Entry>::iterator Fields::end() { return _entries.end(); }
 
 const char* ToString(Value::Type type);
 

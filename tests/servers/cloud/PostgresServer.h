@@ -43,21 +43,25 @@ public:
       }
       _runAs = "/usr/sbin/runuser -u postgres -- ";
     }
-    port = FreePort();
     std::string data = _dir + "/data";
     std::string init = _runAs + kBin + "/initdb -D " + data + " -A trust -U mavo --no-sync >" + _dir + "/initdb.log 2>&1";
+    installed = true;
     if (std::system(init.c_str()) != 0) {
       why = "initdb failed (see " + _dir + "/initdb.log)";
       return;
     }
-    std::string start = _runAs + kBin + "/pg_ctl -D " + data + " -l " + _dir + "/server.log -w -t 30 -o \"-p " +
-                        std::to_string(port) + " -k " + _dir +
-                        " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start >/dev/null 2>&1";
-    if (std::system(start.c_str()) != 0) {
+    // Another test process may take the free port first: try a few.
+    for (int attempt = 0; attempt < 3 && !running; ++attempt) {
+      port = FreePort();
+      std::string start = _runAs + kBin + "/pg_ctl -D " + data + " -l " + _dir + "/server.log -w -t 30 -o \"-p " +
+                          std::to_string(port) + " -k " + _dir +
+                          " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start >/dev/null 2>&1";
+      running = std::system(start.c_str()) == 0;
+    }
+    if (!running) {
       why = "the server did not start (see " + _dir + "/server.log)";
       return;
     }
-    running = true;
     url = "postgresql://mavo@127.0.0.1:" + std::to_string(port) + "/postgres";
   }
 
@@ -72,6 +76,7 @@ public:
     }
   }
 
+  bool installed = false;  // the binaries are there (a failure to start is then a test failure)
   bool running = false;
   std::string why;
   std::string url;

@@ -28,8 +28,10 @@ PostgresServer& Server() {
   return *server;
 }
 
-#define REQUIRE_POSTGRES()                                                   \
-  if (!Server().running) GTEST_SKIP() << "no PostgreSQL server: " << Server().why
+// Skipped only where the server is not installed; one that is installed must start.
+#define REQUIRE_POSTGRES()                                                        \
+  if (!Server().installed) GTEST_SKIP() << "no PostgreSQL server: " << Server().why; \
+  ASSERT_TRUE(Server().running) << Server().why
 
 class PostgresEnv : public CloudEnv {
 public:
