@@ -10,7 +10,8 @@
 //                                       signed in); server functions write
 //   PrivateGames/InvitationalGames/Rooms/{room}  signed-in users read, by name or by the
 //                                       "RoomCode" query; server functions write
-//   Settings/..., Shop/...              everyone reads, also before sign-in; operators write
+//   Settings/..., Shop/...              everyone reads (also whole collections), also before
+//                                       sign-in; operators write
 #include <array>
 #include <limits>
 
@@ -236,6 +237,11 @@ void CheckQuery(CloudService::Impl& impl, const Caller& caller, const DocumentPa
   if (collection.text != pub::InvitationalRooms || field != "RoomCode") Denied("this query is not open to clients");
   if (!impl.roomCodeLookups.Take(caller.uid, impl.service.NowMs()))
     Refuse(429, codes::RateLimited, "too many room-code lookups; try later");
+}
+
+void CheckList(const Caller& caller, const DocumentPath& collection) {
+  if (caller.operatorRights) return;
+  if (collection.IsDocument() || Classify(collection) != Kind::Settings) Denied("clients do not list " + collection.text);
 }
 
 std::size_t Utf16Length(const std::string& utf8) {

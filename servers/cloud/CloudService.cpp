@@ -98,7 +98,8 @@ CloudService::Impl::Impl(CloudService& s)
       signInPerAddress(s._settings.signInPerAddress, s._settings.signInWindowMs),
       syncLookups(s._settings.syncLookupsPerHour, 3600 * 1000),
       roomCodeLookups(s._settings.roomCodeLookupsPerMinute, 60 * 1000),
-      messages(s._settings.messagesPerMinute, 60 * 1000) {
+      messages(s._settings.messagesPerMinute, 60 * 1000),
+      analyticsEvents(s._settings.analyticsEventsPerMinute, 60 * 1000) {
   clock = s._settings.clock ? s._settings.clock : SystemNowMs;
 }
 
@@ -291,6 +292,71 @@ Json DocQuery(CloudService& service, CloudService::Impl& impl, const Caller& cal
   return reply;
 }
 
+// Every document directly in a collection, in path order, at most kMaxListed of them.
+constexpr std::size_t kMaxListed = 500;
+
+Json DocList(CloudService& service, const Caller& caller, const Json& body) {
+  DocumentPath collection = PathMember(body, "collection", false);
+  CheckList(caller, collection);
+  Json documents = Json::array();
+  bool truncated = false;
+  service.GetStore().Transact(false, [&](Transaction& tx) {
+    for (StoredDocument& doc : tx.List(collection.text)) {
+      if (documents.size() == kMaxListed) {
+        truncated = true;
+        break;
+      }
+      documents.push_back(Json{{"id", doc.path.substr(doc.path.rfind('/') + 1)}, {"fields", std::move(doc.fields)}});
+    }
+  });
+  return Json{{"documents", std::move(documents)}, {"truncated", truncated}};
+}
+
+// App-analytics events: {"events": [{"event": name, "params": [{"name", one of "string" / "long" /
+// "double"}]}]}, kept in the private "_analytics" collection with the sender and the server's time.
+// Bounded per request and per sender, since anyone may send them.
+Json LogAnalytics(CloudService& service, CloudService::Impl& impl, const Caller& caller, const Json& body) {
+  constexpr std::size_t kMaxEvents = 50, kMaxParams = 32, kMaxName = 64, kMaxText = 1024;
+  const Json& events = Member(body, "events");
+  if (!events.is_array() || events.size() > kMaxEvents)
+    BadArgument("\"events\" must be a list of at most " + std::to_string(kMaxEvents));
+  auto name = [&](const Json& value, const char* what) -> std::string {
+    if (!value.is_string() || value.get_ref<const std::string&>().empty() || value.get_ref<const std::string&>().size() > kMaxName)
+      BadArgument(std::string(what) + " must be a text of 1 to " + std::to_string(kMaxName) + " bytes");
+    return value.get<std::string>();
+  };
+  Json rows = Json::array();
+  for (const Json& event : events) {
+    if (!event.is_object()) BadArgument("an event must be an object");
+    Json row{{"event", name(Member(event, "event"), "\"event\"")}, {"params", Json::array()}};
+    const Json& params = event.value("params", Json::array());
+    if (!params.is_array() || params.size() > kMaxParams)
+      BadArgument("\"params\" must be a list of at most " + std::to_string(kMaxParams));
+    for (const Json& param : params) {
+      if (!param.is_object()) BadArgument("a parameter must be an object");
+      Json kept{{"name", name(param.value("name", Json()), "a parameter's name")}};
+      if (auto it = param.find("long"); it != param.end() && it->is_number_integer()) kept["long"] = *it;
+      else if (auto d = param.find("double"); d != param.end() && d->is_number()) kept["double"] = *d;
+      else if (auto t = param.find("string"); t != param.end() && (t->is_null() || (t->is_string() && t->get_ref<const std::string&>().size() <= kMaxText)))
+        kept["string"] = *t;
+      else BadArgument("a parameter needs one value: a long, a double or a text of at most " + std::to_string(kMaxText) + " bytes");
+      row["params"].push_back(std::move(kept));
+    }
+    rows.push_back(std::move(row));
+  }
+  const std::string sender = caller.Authenticated() ? caller.uid : "address:" + caller.peer;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!impl.analyticsEvents.Take(sender, service.NowMs())) Refuse(429, codes::RateLimited, "too many analytics events; try later");
+  service.GetStore().Transact(true, [&](Transaction& tx) {
+    for (Json& row : rows) {
+      row["uid"] = caller.uid;
+      row["atMs"] = service.NowMs();
+      tx.Put(std::string(priv::Analytics) + "/" + RandomId(20), row);
+    }
+  });
+  return Json{{"kept", rows.size()}};
+}
+
 Json CallFunction(CloudService& service, CloudService::Impl& impl, const Caller& caller, const std::string& name,
                   const Json& body) {
   const auto& functions = ServerFunctions();
@@ -330,6 +396,8 @@ ApiResponse CloudService::Handle(const ApiRequest& request) {
       else if (target == "/doc/add") reply = DocWrite(*this, *_impl, caller, body, WriteKind::Add);
       else if (target == "/doc/update") reply = DocWrite(*this, *_impl, caller, body, WriteKind::Update);
       else if (target == "/doc/query") reply = DocQuery(*this, *_impl, caller, body);
+      else if (target == "/doc/list") reply = DocList(*this, caller, body);
+      else if (target == "/analytics/log") reply = LogAnalytics(*this, *_impl, caller, body);
       else if (target.rfind("/fn/", 0) == 0) reply = CallFunction(*this, *_impl, caller, target.substr(4), body);
       else Refuse(404, codes::NotFound, "unknown request");
     }

@@ -47,6 +47,7 @@ inline std::string SyncCodeOf(const std::string& objectId) { return "_syncCodeOf
 inline std::string Grant(const std::string& uid) { return "_grants/" + uid; }
 inline std::string PlatformLink(const std::string& platformId) { return "_platformLinks/" + platformId; }
 inline std::string DailyBonus(const std::string& objectId) { return "_dailyBonus/" + objectId; }
+inline constexpr const char* Analytics = "_analytics";  // the app-analytics events clients send
 inline std::string PvPLine(const std::string& key) { return "_pvp/" + key; }
 inline std::string PvPIndexCollection(const std::string& objectId) { return "_pvpIndex/" + objectId + "/Lines"; }
 inline std::string PvPIndex(const std::string& objectId, const std::string& key) {
@@ -82,6 +83,9 @@ void CheckWrite(CloudService::Impl& impl, const Caller& caller, WriteKind kind, 
                 Json& fields, const std::optional<Json>& existing);
 // Only this query shape is open to clients.
 void CheckQuery(CloudService::Impl& impl, const Caller& caller, const DocumentPath& collection, const std::string& field);
+// Whole collections are listed only where everyone may read every document (the settings and the
+// shop catalogue).
+void CheckList(const Caller& caller, const DocumentPath& collection);
 
 struct FunctionContext {
   CloudService::Impl& impl;
@@ -118,7 +122,7 @@ void DeleteUserEverywhere(Transaction& tx, const std::string& objectId);
 struct CloudService::Impl {
   CloudService& service;
   std::unique_ptr<ListenerHub> hub;
-  RateLimiter signInPerEmail, signInPerAddress, syncLookups, roomCodeLookups, messages;
+  RateLimiter signInPerEmail, signInPerAddress, syncLookups, roomCodeLookups, messages, analyticsEvents;
   std::mutex clockMutex;
   std::function<std::int64_t()> clock;
 

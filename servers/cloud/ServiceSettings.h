@@ -31,6 +31,7 @@ struct ServiceSettings {
   int syncLookupsPerHour = 10;
   int roomCodeLookupsPerMinute = 30;
   int messagesPerMinute = 30;
+  int analyticsEventsPerMinute = 600;  // per account, or per address before sign-in
   std::int64_t victoryCooldownMs = 60 * 1000;
 
   // The game's own values the server functions check against.

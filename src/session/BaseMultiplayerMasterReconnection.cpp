@@ -1,7 +1,9 @@
 // The room session when the connection drops, when the app loses and regains focus, and when the
 // app starts with a saved game: get the client into the right mode, then re-enter the saved room or
 // ask the flow to reset. Also whether the menus stay online.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/BaseGameSettings.h"
 #include "core/BaseLocalStorage.h"
@@ -25,7 +27,7 @@ namespace {
 constexpr double kTicksPerSecond = 1e7;
 
 void SendDebugEvent(const std::string& action, const std::vector<std::string>& keys,
-                    const std::vector<std::string>& values) {
+                    const std::vector<BaseAnalyticsMaster::DebugValue>& values) {
   if (BaseAnalyticsMaster::Instance) BaseAnalyticsMaster::Instance->SendDebugEvent(action, keys, values);
 }
 
@@ -56,7 +58,8 @@ void BaseMultiplayerMaster::Disconnection(bool isInGame) {
 platform::Routine BaseMultiplayerMaster::DisconnectionWhileInOnlineGame() {
   _disconnectionStartTime = Now();
   ++_disconnectionCount;
-  SendDebugEvent("network_status", {"event", "disconnection_count"}, {"disconnection", std::to_string(_disconnectionCount)});
+  SendDebugEvent("network_status", {"event", "disconnection_count"},
+                 {std::string("disconnection"), _disconnectionCount});
   if (NoInternetInGamePopup) {
     NoInternetInGamePopup->Fill(1);
     NoInternetInGamePopup->popupName = "NetworkErrorInGameAlert";
@@ -115,7 +118,9 @@ platform::Routine BaseMultiplayerMaster::ReconnectToOfflineGame(float timeout) {
 void BaseMultiplayerMaster::Reconnection() {
   if (_disconnectionCount > 0) {
     const double ms = std::nearbyint((Now() - _disconnectionStartTime) * 1000.0);  // halves to even
-    SendDebugEvent("network_status", {"event", "time"}, {"reconnection", std::to_string(static_cast<std::int64_t>(ms))});
+    // A 32-bit count of milliseconds, so it goes out as a long (clamped: about 24 days).
+    const double clamped = std::clamp(ms, 0.0, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+    SendDebugEvent("network_status", {"event", "time"}, {std::string("reconnection"), static_cast<std::int32_t>(clamped)});
   }
   ClosePopup(NoInternetInGamePopup);
   ClosePopup(ReconnectingPopup);

@@ -631,7 +631,7 @@ void BaseSlaveClient::LeaveGameConfirm() {
 
 void BaseSlaveClient::FailSafeLeaveGame() {
   if (BaseAnalyticsMaster::Instance)
-    BaseAnalyticsMaster::Instance->SendDebugEvent("FailSafeLeaveGame", {"fail_safe_event"}, {"fail_safe_leave_game"});
+    BaseAnalyticsMaster::Instance->SendDebugEvent("FailSafeLeaveGame", {"fail_safe_event"}, {std::string("fail_safe_leave_game")});
   LeaveGame(false);
 }
 

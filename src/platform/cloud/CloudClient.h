@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/cloud/Value.h"
 
@@ -55,6 +57,10 @@ struct CloudResult {
   Fields fields;          // Get, Query: the document's fields
   std::string documentId; // Add: the generated id; Query: the matching document's id
   std::string json;       // Call: the server function's reply, JSON text
+  // List: every document of the collection (id and fields) in path order; truncated when the
+  // service sent only its first ones.
+  std::vector<std::pair<std::string, Fields>> documents;
+  bool truncated = false;
 
   bool Ok() const { return error == CloudError::None; }
 };
@@ -149,6 +155,15 @@ public:
   // (and Success) when none matches.
   virtual CloudHandle QueryEqual(const std::string& collectionPath, const std::string& field,
                                  const std::string& text) = 0;
+
+  // Every document directly in the collection (result documents). Only collections that everyone
+  // may read in whole are open to this (the settings and the shop catalogue); others are refused.
+  virtual CloudHandle List(const std::string& collectionPath) = 0;
+
+  // -- app analytics: events, each a map {"event": name, "params": [{"name": key, and one of
+  // "string" (text or null), "long" (integer), "double"}]}, kept by the service with the sender.
+  // At most 50 a call; the service limits how many a sender may send a minute.
+  virtual CloudHandle LogAnalytics(const Value::List& events) = 0;
 
   // -- server functions: the reply is JSON text (result json); a refusal is Failed with the
   // function's reason.

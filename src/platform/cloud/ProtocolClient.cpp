@@ -100,6 +100,16 @@ CloudHandle ProtocolClient::Send(const std::string& target, std::string body, Re
           break;
         case Reply::Write:
           break;
+        case Reply::List: {
+          const Json& documents = reply.value("documents", Json::array());
+          if (documents.is_array())
+            for (const Json& document : documents)
+              if (document.is_object() && document.value("id", Json()).is_string())
+                result.documents.emplace_back(document["id"].get<std::string>(),
+                                              FieldsFromWire(document.value("fields", Json::object())));
+          result.truncated = reply.value("truncated", false);
+          break;
+        }
         case Reply::Function: {
           const Json& text = reply.value("result", Json());
           if (!text.is_string()) {
@@ -164,6 +174,14 @@ CloudHandle ProtocolClient::QueryEqual(const std::string& collectionPath, const 
   return Send("/doc/query",
               Json{{"collection", NormalisePath(collectionPath)}, {"field", field}, {"value", text}}.dump(),
               Reply::Query);
+}
+
+CloudHandle ProtocolClient::List(const std::string& collectionPath) {
+  return Send("/doc/list", Json{{"collection", NormalisePath(collectionPath)}}.dump(), Reply::List);
+}
+
+CloudHandle ProtocolClient::LogAnalytics(const Value::List& events) {
+  return Send("/analytics/log", Json{{"events", ToWire(Value(events))}}.dump(), Reply::Write);
 }
 
 CloudHandle ProtocolClient::Call(const std::string& function, const Fields& request) {

@@ -26,6 +26,8 @@ public:
   CloudHandle Add(const std::string& collectionPath, const Fields& fields) override;
   CloudHandle Update(const std::string& documentPath, const Fields& fields) override;
   CloudHandle QueryEqual(const std::string& collectionPath, const std::string& field, const std::string& text) override;
+  CloudHandle List(const std::string& collectionPath) override;
+  CloudHandle LogAnalytics(const Value::List& events) override;
   CloudHandle Call(const std::string& function, const Fields& request) override;
   ListenerId Listen(const std::string& documentPath, SnapshotCallback callback) override;
   void StopListening(ListenerId id) override;
@@ -37,7 +39,7 @@ public:
   const std::string& PushToken() const { return _pushToken; }
 
 private:
-  enum class Reply { Auth, Document, Write, Add, Query, Function };
+  enum class Reply { Auth, Document, Write, Add, Query, Function, List };
   CloudHandle Send(const std::string& target, std::string body, Reply kind, bool withSession = true);
   void EnsureChannel();
   void OnFrame(std::string frame);

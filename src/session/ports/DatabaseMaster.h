@@ -1,10 +1,13 @@
 #pragma once
 // The player-data master: the local player's record (coins, XP, score, games played) kept in sync with the
-// backend. Session code only changes the record through these calls.
+// backend. Session code only changes the record through these calls; the ad scheduler asks it for the
+// remote ad settings.
 #include <cstdint>
+#include <memory>
 
 #include "core/Event.h"
 #include "session/ports/CurrencyTypes.h"
+#include "session/ports/DynamicAdSettings.h"
 
 class PlayerData;             // the backend layer's player record
 class PrivateSingleGameData;  // a private-game invitation, passed through unchanged
@@ -12,6 +15,8 @@ class PrivateSingleGameData;  // a private-game invitation, passed through uncha
 class DatabaseMaster {
 public:
   Event<const PrivateSingleGameData&> EPrivateGameCreated;
+  // The remote ad settings, or null when the read failed or ran out of time.
+  Event<std::shared_ptr<const DynamicAdSettingsData>> EDynamicAdsSettingsReceived;
 
   virtual ~DatabaseMaster() = default;
 
@@ -22,4 +27,7 @@ public:
   // Each value raised by its amount and kept at 0 or more (coins only under the coin economy).
   virtual void ModifyXPScoreAndCoins(std::int32_t xpToAdd, std::int32_t scoreToAdd, std::int32_t goldCoinsToAdd) = 0;
   virtual void IncreasePlayedGamesCount(bool isMultiplayer) = 0;
+  // Reads the remote ad settings within timeoutSeconds (counted once the backend is ready) and answers
+  // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
+  virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
 };

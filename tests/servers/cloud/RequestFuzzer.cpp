@@ -17,7 +17,8 @@ using platform::Json;
 namespace {
 
 constexpr const char* kTargets[] = {"/auth/signin", "/auth/signout", "/doc/get", "/doc/set", "/doc/add",
-                                    "/doc/update", "/doc/query", "/fn/GetUserDatas", "/fn/RedirectUserData",
+                                    "/doc/update", "/doc/query", "/doc/list", "/analytics/log", "/fn/GetUserDatas",
+                                    "/fn/RedirectUserData",
                                     "/fn/GetOrRegisterSyncAccountCode", "/fn/SyncAccount", "/fn/GetMyDailyBonus",
                                     "/fn/RegisterPrivateGame", "/fn/FindMyPrivateGames", "/fn/DeletePrivateGame",
                                     "/fn/DeclinePrivateGame", "/fn/RegisterInvitationalGame",

@@ -126,8 +126,8 @@ public:
   void SendGameEvent(const BaseGameData*, GameAnalyticsMoment moment) override;
   void SendStartGameEvent() override {}
   void SendBecameMasterEvent() override {}
-  void SendAIMoveSwapEvent(AIMoveEventType, std::uint32_t, const BaseGameData&) override {}
-  void SendDebugEvent(const std::string& action, const std::vector<std::string>&, const std::vector<std::string>&) override {
+  void SendAIMoveSwapEvent(AIMoveEventType, std::uint64_t, const BaseGameData&) override {}
+  void SendDebugEvent(const std::string& action, const std::vector<std::string>&, const std::vector<DebugValue>&) override {
     Lines.push_back("Debug " + action);
   }
   void SendDisconnectionEvent(const std::string&) override {}

@@ -1,6 +1,8 @@
 #include "session/room/RoomTestWorld.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 #include "core/GameSettingsDefaults.h"
 #include "game/BaseGlobalClassFactory.h"
@@ -23,9 +25,19 @@ void RecordingAnalytics::SendGameEvent(const BaseGameData*, GameAnalyticsMoment 
 }
 
 void RecordingAnalytics::SendDebugEvent(const std::string& debugAction, const std::vector<std::string>& keys,
-                                        const std::vector<std::string>& values) {
+                                        const std::vector<DebugValue>& values) {
+  auto text = [](const DebugValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::string>) return v;
+          else if constexpr (std::is_same_v<V, bool>) return v ? "True" : "False";
+          else return std::to_string(v);
+        },
+        value);
+  };
   std::string line = "Debug " + debugAction;
-  for (std::size_t i = 0; i < keys.size(); ++i) line += " " + keys[i] + "=" + (i < values.size() ? values[i] : "");
+  for (std::size_t i = 0; i < keys.size(); ++i) line += " " + keys[i] + "=" + (i < values.size() ? text(values[i]) : "");
   Lines.push_back(line);
 }
 

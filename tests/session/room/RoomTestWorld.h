@@ -38,9 +38,9 @@ public:
   void SendGameEvent(const BaseGameData*, GameAnalyticsMoment moment) override;
   void SendStartGameEvent() override {}
   void SendBecameMasterEvent() override {}
-  void SendAIMoveSwapEvent(AIMoveEventType, std::uint32_t, const BaseGameData&) override {}
+  void SendAIMoveSwapEvent(AIMoveEventType, std::uint64_t, const BaseGameData&) override {}
   void SendDebugEvent(const std::string& debugAction, const std::vector<std::string>& paramsKeys,
-                      const std::vector<std::string>& paramsVals) override;
+                      const std::vector<DebugValue>& paramsVals) override;
   void SendDisconnectionEvent(const std::string& cause) override { Lines.push_back("Disconnection " + cause); }
   void SendEndGameHackEvent(std::int32_t) override {}
   void SendEarnedMoneyEvent(CurrencySourceType, std::int32_t) override {}

@@ -102,6 +102,8 @@ void TinyHttpServer::Serve(int client) {
     std::lock_guard lock(_mutex);
     _requested.push_back(path);
     auto it = _routes.find(path);
+    // A path routed without its query answers whatever query comes with it.
+    if (it == _routes.end()) it = _routes.find(path.substr(0, path.find('?')));
     if (it != _routes.end())
       response = it->second;
     else

@@ -30,6 +30,7 @@ public:
   TinyHttpServer(const TinyHttpServer&) = delete;
   TinyHttpServer& operator=(const TinyHttpServer&) = delete;
 
+  // An exact path with its query, or a path without one, which then answers any query.
   void Route(const std::string& path, ScriptedResponse response);
   int Port() const { return _port; }
   std::string Url(const std::string& path) const;
