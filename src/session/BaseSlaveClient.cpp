@@ -20,7 +20,7 @@
 #include "session/ports/BaseCompetitionMaster.h"
 #include "session/ports/BaseGameStatsManager.h"
 #include "session/ports/BaseGameView2D.h"
-#include "session/ports/BaseGameView3D.h"
+#include "session/ports/IBaseGameView3D.h"
 #include "session/ports/BasePopupManager.h"
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
@@ -353,7 +353,7 @@ void BaseSlaveClient::UpdateViews(const std::shared_ptr<BaseGameData>& previous,
   const std::string& me = MyID();
   const PlayerData* player = DatabaseMasterRef ? DatabaseMasterRef->Player() : nullptr;
   BaseGameView2D* view2D = GameView2DRef;
-  BaseGameView3D* view3D = GameView3DRef;
+  IBaseGameView3D* view3D = GameView3DRef;
 
   if (view2D && (c.RoundOverScreenShouldAppear || c.GameOverScreenShouldAppear || c.IsFirstDataOfGameplay ||
                  c.NoPreviousGameDataExists))

@@ -32,7 +32,7 @@ class BaseGameRulesProxy;
 class BaseGameSettings;
 class BaseGameStatsManager;
 class BaseGameView2D;
-class BaseGameView3D;
+class IBaseGameView3D;
 class BaseLocalStorage;
 class BasePopupView;
 class BaseProfileStripView;
@@ -63,7 +63,7 @@ public:
   BaseGameStatsManager* GameStatsManagerRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
   BaseGameView2D* GameView2DRef = nullptr;
-  BaseGameView3D* GameView3DRef = nullptr;
+  IBaseGameView3D* GameView3DRef = nullptr;
   DatabaseMaster* DatabaseMasterRef = nullptr;
   InfrMultiplayer::BaseMultiplayerMaster* MultiplayerMasterRef = nullptr;
   BaseGameDataManipulator* BaseGameDataManipulatorRef = nullptr;

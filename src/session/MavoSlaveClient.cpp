@@ -13,7 +13,7 @@
 #include "platform/base/Log.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/SoundMaster.h"
 
 namespace {
@@ -30,7 +30,7 @@ void MavoSlaveClient::Init() {
 }
 
 MavoGameView2D* MavoSlaveClient::View2D() const { return dynamic_cast<MavoGameView2D*>(GameView2DRef); }
-MavoGameView3D* MavoSlaveClient::View3D() const { return dynamic_cast<MavoGameView3D*>(GameView3DRef); }
+IMavoGameView3D* MavoSlaveClient::View3D() const { return dynamic_cast<IMavoGameView3D*>(GameView3DRef); }
 MavoLocalStorage* MavoSlaveClient::Storage() const { return dynamic_cast<MavoLocalStorage*>(LocalStorageRef); }
 
 void MavoSlaveClient::CompareGameDatas(const std::shared_ptr<BaseGameData>& receivedGameData) {
@@ -57,7 +57,7 @@ void MavoSlaveClient::GameDataChangedHandlerLocal(const BaseGameData& receivedGa
   if (!R) return;
   const BaseGameDataComparer& comparer = *_gameDataComparer;
   if (comparer.TurnNumberUpdated) {
-    if (MavoGameView3D* view = View3D()) view->HideColorSelector(R->CurrentColor);
+    if (IMavoGameView3D* view = View3D()) view->HideColorSelector(R->CurrentColor);
   }
 
   const BaseGameClient* mine = MyClientIn(R);
@@ -112,7 +112,7 @@ std::unique_ptr<BaseMoveValidationState> MavoSlaveClient::PlayerMoveHandler(cons
   std::unique_ptr<BaseMoveValidationState> result = BaseSlaveClient::PlayerMoveHandler(movesData);
   const auto* verdict = dynamic_cast<const MavoMoveValidationState*>(result.get());
   if (movesData.TypeOfMove != BaseMovesData::MoveType::AI && verdict && verdict->ColorSelectionShouldPop) {
-    if (MavoGameView3D* view = View3D()) view->ColorSelectorPopped();
+    if (IMavoGameView3D* view = View3D()) view->ColorSelectorPopped();
   }
   return result;
 }

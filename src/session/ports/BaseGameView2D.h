@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "session/ports/BaseGameView.h"
+#include "session/ports/IBaseGameView.h"
 
 class BaseGameClient;
 class PlayerData;
 
-class BaseGameView2D : public BaseGameView {
+class BaseGameView2D : public virtual IBaseGameView {
 public:
   enum class GameScreenName : std::int32_t {
     InitializingGame = 0,

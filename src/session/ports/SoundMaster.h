@@ -12,10 +12,18 @@ public:
     RateFiveStars = 26, JokerTaken = 27, OpponentTakeTile = 28, WinBeginner = 29, LoseBeginner = 30, Penalty = 31,
     Notification = 32, PlayerLeft = 33, LastTile = 34, Popup = 35
   };
+  // The card game's own sounds; a key of this enumeration is another sound than the SoundName of the same
+  // number.
+  enum class MavoSoundName : std::int32_t {
+    SwitchDirection = 0, SkipTurn = 1, SwitchColor = 2, TwoPlusActivated = 3, TwoCardsTaken = 4, EndTurn = 5,
+    LastCard = 6, PlayerTurn = 7, TournamentWin = 8, TournamentLose = 9, TournamentHighScore = 10,
+    ScoreBubblesToCenter = 11, ScoreBubblesToUser = 12, PointsToProfileStrip = 13
+  };
 
   static inline SoundMaster* Instance = nullptr;
 
   virtual ~SoundMaster() = default;
   // Plays now, or after the delay a previous sound imposed.
   virtual void PlaySound(SoundName soundName) = 0;
+  virtual void PlaySound(MavoSoundName soundName) = 0;
 };

@@ -36,7 +36,7 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/NoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/RateUsView.h"
@@ -83,7 +83,7 @@ public:
   void PrivateGameCreated(const PrivateSingleGameData&) override {}
 };
 
-class RecordingView3D : public MavoGameView3D {
+class RecordingView3D : public IMavoGameView3D {
 public:
   int Arrangements = 0;
   int ColorSelectors = 0;

@@ -40,7 +40,7 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/NoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/RateUsView.h"
@@ -78,7 +78,7 @@ public:
   int IllegalMoves = 0;
 };
 
-class View3D : public MavoGameView3D {
+class View3D : public IMavoGameView3D {
 public:
   void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override {}
   platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
