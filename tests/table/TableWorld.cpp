@@ -1,5 +1,7 @@
 #include "TableWorld.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -14,6 +16,19 @@
 #include "table/tween/PeltoTweener.h"
 
 namespace table_test {
+
+namespace {
+// The class factory and the rules registry, as the start-up installs them, for the whole test program.
+class RegistriesEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { _registries = std::make_unique<game_test::Registries>(); }
+  void TearDown() override { _registries.reset(); }
+
+private:
+  std::unique_ptr<game_test::Registries> _registries;
+};
+const auto* const kRegistries = ::testing::AddGlobalTestEnvironment(new RegistriesEnvironment);
+}  // namespace
 
 void RecordingSounds::PlaySound(SoundName sound) {
   static const char* names[] = {"EndTurnV", "InvalidMove", "TakeTile", "SwitchTurnPlayer", "SwitchTurnEnemy", "Deal"};
@@ -150,13 +165,17 @@ std::shared_ptr<MavoGameDataComparer> TableWorld::Show(const std::shared_ptr<Mav
   MavoGameDataComparer::MavoContext mavo;
   mavo.SeatConverter = &SeatNumberConverter::Port();
   comparer->CompareMavoGameDatas(previous, *current, context, mavo);
-  if (comparer->GameBoardShouldBeReset || comparer->NoPreviousGameDataExists || comparer->IsFirstDataOfGameplay)
-    View->SetGameScreen(*current, *comparer, Me);
+  ShowWith(current, *comparer);
+  return comparer;
+}
+
+void TableWorld::ShowWith(const std::shared_ptr<MavoGameData>& current, const MavoGameDataComparer& comparer) {
+  if (comparer.GameBoardShouldBeReset || comparer.NoPreviousGameDataExists || comparer.IsFirstDataOfGameplay)
+    View->SetGameScreen(*current, comparer, Me);
   std::shared_ptr<const BaseGameData> before = Shown;
   View->SetLastKnownGameData(current, Me);
-  View->StartRoutine(View->ArrangeFromGameData(before, current, comparer->Clone(), Me));
+  View->StartRoutine(View->ArrangeFromGameData(before, current, comparer.Clone(), Me));
   Shown = current;
-  return comparer;
 }
 
 void TableWorld::StepFor(double seconds) {

@@ -58,6 +58,8 @@ public:
   // As the player client does: the comparison of previous (none: the first state) and current, the 3D
   // view's SetGameScreen when the board is new, SetLastKnownGameData, then the layout routine.
   std::shared_ptr<MavoGameDataComparer> Show(const std::shared_ptr<MavoGameData>& current);
+  // The same with flags set by the test.
+  void ShowWith(const std::shared_ptr<MavoGameData>& current, const MavoGameDataComparer& comparer);
   void Step(double seconds = HeadlessTableDriver::kFrame) { Driver->Step(seconds); }
   void StepFor(double seconds);
   double Now() { return Runner.GetEngine().GetClock().Time(); }
@@ -67,7 +69,6 @@ public:
   std::vector<BaseMovesData::MoveType> MoveKinds() const;
 
   std::string Me;
-  game_test::Registries Registries;
   platform::scene3d::Scene3D Scene;  // declared before the runner: it outlives the view
   platform::toolkit::Stage Stage;
   platform::scene3d::OrthoCamera Camera;
