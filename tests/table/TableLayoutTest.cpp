@@ -41,14 +41,6 @@ sc::Vec3 FanPlace(sc::Vec3 anchor, float baseDegrees, bool faceUp, int index, in
 
 const std::vector<Card*>& Hand(const MavoGameData& state, const std::string& id) { return state.CardsByPlayerID.at(id); }
 
-// The deal as the player client sees it: the waiting table, then the dealt one.
-void ShowDeal(TableWorld& world, const std::shared_ptr<MavoGameData>& dealt) {
-  std::shared_ptr<MavoGameData> waiting = Copy(*dealt);
-  waiting->State = GameState::WaitingForPlayer;
-  world.Show(waiting);
-  world.Show(dealt);
-}
-
 struct SeatLayoutCase {
   const char* name;
   int players;
@@ -68,7 +60,7 @@ TEST(TableLayoutTest, EveryHandSitsAtItsOnScreenSeat) {
   for (const SeatLayoutCase& c : cases) {
     TableWorld world(c.me);
     std::shared_ptr<MavoGameData> dealt = DealtTable(c.players);
-    ShowDeal(world, dealt);
+    world.ShowDeal(dealt);
     ASSERT_TRUE(world.Driver->Settle()) << c.name;
     const MavoGameData& state = *world.View->LastKnownTable();
 
@@ -116,7 +108,7 @@ TEST(TableLayoutTest, TheDealFliesFromTheStackCardByCard) {
   TableWorld world;
   std::shared_ptr<MavoGameData> dealt = DealtTable(4);
   const double start = world.Now();
-  ShowDeal(world, dealt);
+  world.ShowDeal(dealt);
   EXPECT_EQ(world.Sounds.Count("Deal"), 1);
   EXPECT_EQ(world.View->CardContCount(), 112u);
   // Gathered at once: every card on the stack point, the dealt ones on top.
@@ -173,7 +165,7 @@ TEST(TableLayoutTest, AReEnteredGameIsPlacedWithoutAnimation) {
 
 TEST(TableLayoutTest, TheFirstStateOfANewGameRebuildsEveryCardObject) {
   TableWorld world;
-  ShowDeal(world, DealtTable(2, 3));
+  world.ShowDeal(DealtTable(2, 3));
   const sc::ObjectId before = world.Object(0).Id();
   world.Show(FirstTurn(*world.Shown));
   EXPECT_EQ(world.Object(0).Id(), before) << "the same game keeps its cards";
@@ -190,7 +182,7 @@ TEST(TableLayoutTest, AnUnchangedTableMovesNoStackCardAndKeepsThePilesPlaces) {
   TableWorld world;
   std::shared_ptr<MavoGameData> state = FirstTurn(*DealtTable(2));
   for (Card& card : state->Cards) card.MoveType = Card::MovmentType::Auto;
-  ShowDeal(world, state);
+  world.ShowDeal(state);
   world.Driver->Settle();
   const Card* top = state->BoardCards.back();
   const sc::Vec3 pileBefore = world.Object(top->CardID).Local.Position;
@@ -441,7 +433,7 @@ TEST(TableLayoutTest, TheBackgroundTakesTheColourOfTheKindOfGame) {
 
 TEST(TableLayoutTest, ActivatingOrDeactivatingTheViewClearsAndHidesTheTable) {
   TableWorld world;
-  ShowDeal(world, DealtTable(2));
+  world.ShowDeal(DealtTable(2));
   ASSERT_TRUE(PeltoTweener::AnyTweensRunning());
   world.View->Deactivate();
   EXPECT_FALSE(world.Scene.Find(world.View->TableRoot)->ActiveSelf());

@@ -126,7 +126,7 @@ int FindCard(const MavoGameData& state, const std::string& playerID, bool accept
 int PlayableCard(const MavoGameData& state, const std::string& playerID) { return FindCard(state, playerID, true); }
 int RefusedCard(const MavoGameData& state, const std::string& playerID) { return FindCard(state, playerID, false); }
 
-TableWorld::TableWorld(std::string me) : Me(std::move(me)) {
+TableWorld::TableWorld(std::string me, const platform::render::CardTextures* textures) : Me(std::move(me)) {
   Sounds.Clock = &Runner.GetEngine().GetClock();
   SoundMaster::Instance = &Sounds;
   Runner.GetScene().Build([&] {
@@ -134,7 +134,7 @@ TableWorld::TableWorld(std::string me) : Me(std::move(me)) {
     FillDefaultGameSettings(*Settings);
   });
   BaseGameSettings::Instance = Settings;
-  Parts = BuildTableScene(Runner.GetScene(), Stage, Scene, Camera, HeadlessCardTextures());
+  Parts = BuildTableScene(Runner.GetScene(), Stage, Scene, Camera, textures ? *textures : HeadlessCardTextures());
   View = Parts.View;
   View->RandomSourceRef = &Random;
   View->Activate();
@@ -167,6 +167,13 @@ std::shared_ptr<MavoGameDataComparer> TableWorld::Show(const std::shared_ptr<Mav
   comparer->CompareMavoGameDatas(previous, *current, context, mavo);
   ShowWith(current, *comparer);
   return comparer;
+}
+
+void TableWorld::ShowDeal(const std::shared_ptr<MavoGameData>& dealt) {
+  std::shared_ptr<MavoGameData> waiting = Copy(*dealt);
+  waiting->State = BaseGameData::GameState::WaitingForPlayer;
+  Show(waiting);
+  Show(dealt);
 }
 
 void TableWorld::ShowWith(const std::shared_ptr<MavoGameData>& current, const MavoGameDataComparer& comparer) {

@@ -52,12 +52,15 @@ int RefusedCard(const MavoGameData& state, const std::string& playerID);
 
 class TableWorld {
 public:
-  explicit TableWorld(std::string me = "p0");
+  // textures: the renderer's card textures when the table is drawn; none: numbered ones.
+  explicit TableWorld(std::string me = "p0", const platform::render::CardTextures* textures = nullptr);
   ~TableWorld();
 
   // As the player client does: the comparison of previous (none: the first state) and current, the 3D
   // view's SetGameScreen when the board is new, SetLastKnownGameData, then the layout routine.
   std::shared_ptr<MavoGameDataComparer> Show(const std::shared_ptr<MavoGameData>& current);
+  // The deal as the player client sees it: the waiting table, then the dealt one.
+  void ShowDeal(const std::shared_ptr<MavoGameData>& dealt);
   // The same with flags set by the test.
   void ShowWith(const std::shared_ptr<MavoGameData>& current, const MavoGameDataComparer& comparer);
   void Step(double seconds = HeadlessTableDriver::kFrame) { Driver->Step(seconds); }

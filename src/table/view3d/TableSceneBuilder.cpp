@@ -146,7 +146,9 @@ TableSceneParts BuildTableScene(platform::Scene& engineScene, tk::Stage& stage, 
     button.Rect().SetAnchoredPosition({-360.0f + 240.0f * static_cast<float>(c), 0});
     button.Rect().SetSizeDelta({210, 328});
     tk::Image& image = button.Add<tk::Image>();
-    image.SetSprite(tk::Sprite::WholeTexture("card.face." + std::to_string(53 + c), 256, 400));
+    tk::Sprite face;  // the whole texture, whatever its size
+    face.Name = face.Texture = "card.face." + std::to_string(53 + c);
+    image.SetSprite(face);
     image.SetColor(tk::Color::White());
     tk::Button& pick = button.Add<tk::Button>();
     pick.OnClick().Add([self, c] {

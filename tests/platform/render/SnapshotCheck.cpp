@@ -13,9 +13,9 @@
 namespace testing_support {
 
 void ExpectMatchesReference(const std::string& name, const platform::render::Pixmap& image, int channelTolerance,
-                            double maxFraction) {
+                            double maxFraction, const std::string& referenceDir) {
   namespace render = platform::render;
-  std::filesystem::path reference = SourceDir() / "tests/platform/render/reference" / (name + ".png");
+  std::filesystem::path reference = SourceDir() / referenceDir / (name + ".png");
   const char* update = std::getenv("MAVO_UPDATE_SNAPSHOTS");
   if (update && std::string_view(update) == "1") {
     ASSERT_TRUE(render::SavePng(image, reference)) << reference;

@@ -166,7 +166,9 @@ class World;
 
 class Device {
 public:
-  Device(World& world, std::string id, int index);
+  // beforeInit runs once every component exists and before the start-up's Init calls (a test puts a real
+  // view in place there).
+  Device(World& world, std::string id, int index, const std::function<void(Device&)>& beforeInit = {});
   ~Device();
 
   void Use();  // installs this device's in-game id, store and process-wide instances
@@ -226,7 +228,7 @@ public:
   World();
   ~World();
 
-  Device& AddDevice(const std::string& id);
+  Device& AddDevice(const std::string& id, const std::function<void(Device&)>& beforeInit = {});
   // The first device creates the room, the others join it; the host adds computer players for the seats
   // left. Waits until every device shows the running game.
   void StartGame(int targetPlayers, int turnTimeIndex = 1);
