@@ -17,6 +17,8 @@ namespace {
 namespace sc = platform::scene3d;
 namespace tk = platform::toolkit;
 
+constexpr float kQuarterTurn = 3.14159265f / 4;  // half of the 90 degrees, as a quaternion holds it
+
 class PeltoTweenerTest : public ::testing::Test {
 public:
   sc::Scene3D Scene;  // outlives the runner's components
@@ -65,6 +67,7 @@ struct KindCase {
   std::function<void(KindsTest&, double duration, double delay)> add;
   std::function<std::vector<float>(KindsTest&)> read;
   std::vector<float> quarter, end;
+  float tolerance = 1e-4f;
 };
 
 
@@ -87,7 +90,10 @@ TEST_F(KindsTest, EachKindBlendsLinearlyFromWhereItBeganToItsExactEnd) {
          sc::Vec3 x = t.Card->World().Rotation.Rotate({1, 0, 0});
          return std::vector<float>{std::atan2(x.y, x.x) * 180 / 3.14159265f};
        },
-       {22.0f}, {90}},
+       // The normalised blend of a quarter: not a quarter of the angle.
+       {2 * std::atan2(0.25f * std::sin(kQuarterTurn), 0.75f + 0.25f * std::cos(kQuarterTurn)) * 180 / 3.14159265f},
+       {90},
+       1e-3f},
       {"material colour", [](auto& t) { t.Card->Quad->Tint = {1, 1, 1, 1}; },
        [material](auto&, double d, double delay) { PeltoTweener::AddTransTween(1, material, {0, 0.6f, 1, 0}, d, delay); },
        [](auto& t) { auto c = t.Card->Quad->Tint; return std::vector<float>{c.r, c.g, c.b, c.a}; }, {0.75f, 0.9f, 1, 0.75f},
@@ -106,13 +112,8 @@ TEST_F(KindsTest, EachKindBlendsLinearlyFromWhereItBeganToItsExactEnd) {
     EXPECT_EQ(PeltoTweener::QueuedCount(), 1u) << c.name;
     Step(0.25);  // began a quarter in
     std::vector<float> got = c.read(*this);
-    for (std::size_t i = 0; i < c.quarter.size(); ++i) {
-      // The nlerp of a quarter turn is not a quarter of the angle; it lies between the two.
-      if (std::string(c.name).rfind("rotation", 0) == 0)
-        EXPECT_TRUE(got[i] > 15 && got[i] < 30) << c.name << " " << got[i];
-      else
-        EXPECT_NEAR(got[i], c.quarter[i], 1e-4f) << c.name << " component " << i;
-    }
+    for (std::size_t i = 0; i < c.quarter.size(); ++i)
+      EXPECT_NEAR(got[i], c.quarter[i], c.tolerance) << c.name << " component " << i;
     Step(0.25);
     Step(0.25);
     EXPECT_EQ(PeltoTweener::QueuedCount(), 1u) << c.name << ": a quarter before the end";

@@ -95,7 +95,9 @@ TEST(TableLayoutTest, EveryHandSitsAtItsOnScreenSeat) {
     // The pile's card on the pile, the rest on the stack, face down.
     for (const Card& card : state.Cards) {
       const sc::Object3D& o = world.Object(card.CardID);
-      if (card.Location == Location::Board) EXPECT_LE(Distance2D(o.Local.Position, world.View->BoardWorldLocation), 0.1415f);
+      if (card.Location == Location::Board) {
+        EXPECT_LE(Distance2D(o.Local.Position, world.View->BoardWorldLocation), 0.1415f);
+      }
       if (card.Location == Location::Stack) {
         EXPECT_LT(Distance2D(o.Local.Position, world.View->StackWorldLocation), 1e-4f) << c.name;
         EXPECT_FALSE(ShowsFace(o.Local.Rotation)) << c.name;
@@ -130,7 +132,9 @@ TEST(TableLayoutTest, TheDealFliesFromTheStackCardByCard) {
       EXPECT_LT(Distance2D(place(pile), world.View->StackWorldLocation), 1e-3f);
     }
     world.StepFor(start + index / 3.0 - 0.02 - world.Now());
-    if (index < 8) EXPECT_LT(Distance2D(place(at(mine, index)), world.View->StackWorldLocation), 1e-3f) << "card " << index << " waits";
+    if (index < 8) {
+      EXPECT_LT(Distance2D(place(at(mine, index)), world.View->StackWorldLocation), 1e-3f) << "card " << index << " waits";
+    }
     if (index == 0) continue;
     EXPECT_LT((place(at(mine, index - 1)) - FanPlace({0, -7, -1}, 0, true, index - 1, 8)).Length(), 1e-3f)
         << "card " << index - 1 << " arrived";
@@ -276,10 +280,9 @@ TEST(TableLayoutTest, AColourJokerTakesItsColourAndSparkles) {
     EXPECT_EQ(world.Object(top).Child(0)->Quad->Texture, c.face) << c.name;
     EXPECT_EQ(world.Sounds.Count("Mavo SwitchColor"), 1) << c.name;
     EXPECT_TRUE(effect.IsAlive()) << c.name;
-    if (c.particleColour)
-      EXPECT_EQ(effect.StartColor, world.View->ParticleAnimationColors[static_cast<std::size_t>(c.colour)]) << c.name;
-    else
-      EXPECT_EQ(effect.StartColor, (sc::Color{0.5f, 0.5f, 0.5f, 1})) << c.name;
+    const sc::Color wanted = c.particleColour ? world.View->ParticleAnimationColors[static_cast<std::size_t>(c.colour)]
+                                              : sc::Color{0.5f, 0.5f, 0.5f, 1};
+    EXPECT_EQ(effect.StartColor, wanted) << c.name;
   }
 }
 
