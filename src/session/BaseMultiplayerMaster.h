@@ -38,9 +38,9 @@ class BaseGameSettings;
 class DatabaseMaster;
 class FacebookMaster;
 class PlayerData;
-class BasePopupView;
-class NoInternetInGamePopupView;
-class DisconnectedAfter2UnplayedTurnsPopup;
+class IPopupView;
+class INoInternetInGamePopupView;
+class IDisconnectedAfter2UnplayedTurnsPopup;
 
 namespace InfrMultiplayer {
 
@@ -96,9 +96,9 @@ public:
   DatabaseMaster* DatabaseMasterRef = nullptr;
   FacebookMaster* FacebookMasterRef = nullptr;
   ConnectivityMaster* ConnectivityMasterRef = nullptr;
-  NoInternetInGamePopupView* NoInternetInGamePopup = nullptr;
-  BasePopupView* ReconnectingPopup = nullptr;
-  DisconnectedAfter2UnplayedTurnsPopup* DisconnectedAfter2UnplayedTurnsPopupRef = nullptr;
+  INoInternetInGamePopupView* NoInternetInGamePopup = nullptr;
+  IPopupView* ReconnectingPopup = nullptr;
+  IDisconnectedAfter2UnplayedTurnsPopup* DisconnectedAfter2UnplayedTurnsPopupRef = nullptr;
   // The app-focus event (ApplicationFocusHelper::EOnFocusChanged); Init subscribes when it is set.
   Event<bool>* FocusChangedEventRef = nullptr;
 

@@ -9,10 +9,10 @@
 #include "session/BaseMultiplayerMaster.h"
 #include "session/ConnectivityMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/BasePopupManager.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/IPopupManager.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/FacebookMaster.h"
-#include "session/ports/NoInternetInGamePopupView.h"
+#include "session/ports/INoInternetInGamePopupView.h"
 
 namespace InfrMultiplayer {
 
@@ -29,12 +29,12 @@ void SendDebugEvent(const std::string& action, const std::vector<std::string>& k
   if (BaseAnalyticsMaster::Instance) BaseAnalyticsMaster::Instance->SendDebugEvent(action, keys, values);
 }
 
-void ShowPopup(BasePopupView* popup) {
-  if (popup && BasePopupManager::Instance) BasePopupManager::Instance->ShowPopup(*popup, false);
+void ShowPopup(IPopupView* popup) {
+  if (popup && IPopupManager::Instance) IPopupManager::Instance->ShowPopup(*popup, false);
 }
 
-void ClosePopup(BasePopupView* popup) {
-  if (popup && BasePopupManager::Instance) BasePopupManager::Instance->ClosePopup(*popup);
+void ClosePopup(IPopupView* popup) {
+  if (popup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*popup);
 }
 
 bool IsWaiting(const BaseGameData& gameData) {

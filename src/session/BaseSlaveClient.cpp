@@ -21,11 +21,11 @@
 #include "session/ports/BaseGameStatsManager.h"
 #include "session/ports/BaseGameView2D.h"
 #include "session/ports/IBaseGameView3D.h"
-#include "session/ports/BasePopupManager.h"
+#include "session/ports/IPopupManager.h"
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
-#include "session/ports/NoInternetInGamePopupView.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/RateUsView.h"
 
 // [SECTION] set-up, [SECTION] state reception, [SECTION] moves, [SECTION] fees and rewards,
@@ -121,19 +121,19 @@ BaseGameClient* BaseSlaveClient::MyClientIn(const BaseGameData* gameData) const 
 }
 
 void BaseSlaveClient::ShowToast(const std::string& contentKey, std::optional<std::string> replacer) {
-  if (!BasePopupManager::Instance) return;
+  if (!IPopupManager::Instance) return;
   auto toast = std::make_shared<PopupData>();
   toast->ContentKey = contentKey;
   if (replacer) toast->ContentReplacers = std::vector<std::string>{*replacer};
-  BasePopupManager::Instance->ShowPopup(toast, false);
+  IPopupManager::Instance->ShowPopup(toast, false);
 }
 
-void BaseSlaveClient::ShowPopupView(BasePopupView* popup) {
-  if (popup && BasePopupManager::Instance) BasePopupManager::Instance->ShowPopup(*popup, false);
+void BaseSlaveClient::ShowPopupView(IPopupView* popup) {
+  if (popup && IPopupManager::Instance) IPopupManager::Instance->ShowPopup(*popup, false);
 }
 
-void BaseSlaveClient::ClosePopupView(BasePopupView* popup) {
-  if (popup && BasePopupManager::Instance) BasePopupManager::Instance->ClosePopup(*popup);
+void BaseSlaveClient::ClosePopupView(IPopupView* popup) {
+  if (popup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*popup);
 }
 
 // ---- [SECTION] state reception -----------------------------------------------------------------
@@ -571,7 +571,7 @@ void BaseSlaveClient::GameEnded(bool /*isWin*/, const BaseGameData& gameData) {
 
 void BaseSlaveClient::LeaveGameRequested(bool doPrompt) {
   if (!doPrompt || !_gameData) return LeaveGameConfirm();
-  if (!BasePopupManager::Instance) {
+  if (!IPopupManager::Instance) {
     platform::Log::Warning("BaseSlaveClient: no popup manager for the leave prompt; leaving at once");
     return LeaveGameConfirm();
   }
@@ -600,15 +600,15 @@ void BaseSlaveClient::LeaveGameRequested(bool doPrompt) {
   std::weak_ptr<const bool> alive = AliveToken();
   prompt->DenyBtnTextKey = "nocapitalized";
   prompt->DenyAction = [this, alive, keys] {
-    if (BasePopupManager::Instance) BasePopupManager::Instance->ClosePopup(keys);
+    if (IPopupManager::Instance) IPopupManager::Instance->ClosePopup(keys);
     if (auto live = alive.lock(); live && *live) EStayInGame();
   };
   prompt->ConfirmBtnTextKey = "yescapitalized";
   prompt->ConfirmAction = [this, alive, keys] {
     if (auto live = alive.lock(); live && *live) LeaveGameConfirm();
-    if (BasePopupManager::Instance) BasePopupManager::Instance->ClosePopup(keys);
+    if (IPopupManager::Instance) IPopupManager::Instance->ClosePopup(keys);
   };
-  BasePopupManager::Instance->ShowPopup(prompt, false);
+  IPopupManager::Instance->ShowPopup(prompt, false);
 }
 
 void BaseSlaveClient::LeaveGameConfirm() {

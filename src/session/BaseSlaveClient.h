@@ -34,11 +34,11 @@ class BaseGameStatsManager;
 class BaseGameView2D;
 class IBaseGameView3D;
 class BaseLocalStorage;
-class BasePopupView;
+class IPopupView;
 class BaseProfileStripView;
 class DatabaseMaster;
-class DisconnectedAfter2UnplayedTurnsPopup;
-class NoInternetInGamePopupView;
+class IDisconnectedAfter2UnplayedTurnsPopup;
+class INoInternetInGamePopupView;
 class PrivateSingleGameData;
 class RateUsView;
 namespace InfrMultiplayer {
@@ -71,8 +71,8 @@ public:
   BaseGameSettings* BaseGameSettingsRef = nullptr;  // null: BaseGameSettings::Instance
   BaseCompetitionMaster* CompetitionMasterRef = nullptr;
   RateUsView* RateUsViewRef = nullptr;
-  NoInternetInGamePopupView* NoInternetInGamePopupViewRef = nullptr;
-  DisconnectedAfter2UnplayedTurnsPopup* DisconnectedAfter2UnplayedTurnsPopupRef = nullptr;
+  INoInternetInGamePopupView* NoInternetInGamePopupViewRef = nullptr;
+  IDisconnectedAfter2UnplayedTurnsPopup* DisconnectedAfter2UnplayedTurnsPopupRef = nullptr;
 
   // ---- [events] (the flow controller subscribes) -------------------------------------------------
   Event<bool, bool, bool> ELeaveGame;  // leaveActiveGame, deleteLastGameData, goToMainMenu
@@ -147,8 +147,8 @@ protected:
   void SetLastRewardedRoomName(const std::string& roomName);
   BaseGameClient* MyClientIn(const BaseGameData* gameData) const;  // null when the state lacks me
   void ShowToast(const std::string& contentKey, std::optional<std::string> replacer = std::nullopt);
-  void ShowPopupView(BasePopupView* popup);
-  void ClosePopupView(BasePopupView* popup);
+  void ShowPopupView(IPopupView* popup);
+  void ClosePopupView(IPopupView* popup);
 
   std::shared_ptr<BaseGameData> _gameData;  // the last state handled ("previous"); null: no game shown
   bool _moveEndedOnSlaveButNotOnMaster = false;

@@ -14,7 +14,7 @@
 #include "session/MavoGameDataComparer.h"
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/IMavoGameView3D.h"
-#include "session/ports/SoundMaster.h"
+#include "session/ports/ISoundPlayer.h"
 
 namespace {
 using Joker = Card::CardValue::JokerCardTypes;
@@ -126,8 +126,8 @@ void MavoSlaveClient::ShowMoveRejectedToPlayer(const BaseMoveValidationState& mo
 }
 
 void MavoSlaveClient::MoveSoundHandle(const BaseMovesData& movesData, const BaseMoveValidationState* /*moveState*/) {
-  if (movesData.TypeOfMove == BaseMovesData::MoveType::UndoMove && SoundMaster::Instance)
-    SoundMaster::Instance->PlaySound(SoundMaster::SoundName::Undo);
+  if (movesData.TypeOfMove == BaseMovesData::MoveType::UndoMove && ISoundPlayer::Instance)
+    ISoundPlayer::Instance->PlayNamedSound(ISoundPlayer::SoundName::Undo);
 }
 
 void MavoSlaveClient::PrivateGameCreated(const PrivateSingleGameData& singleGameData) {

@@ -63,7 +63,7 @@ public:
     const rd::Pixmap image = Draw();
     EXPECT_EQ(image.Width(), 540);
     EXPECT_EQ(image.Height(), 960);
-    testing_support::ExpectMatchesReference(name, image, 40, 0.004, "tests/table/reference");
+    testing_support::ExpectMatchesReferenceIn("tests/table/reference", name, image);
   }
   std::shared_ptr<MavoGameData> AtRest(int players) {
     std::shared_ptr<MavoGameData> state = FirstTurn(*DealtTable(players, 8));

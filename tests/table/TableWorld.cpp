@@ -30,14 +30,14 @@ private:
 const auto* const kRegistries = ::testing::AddGlobalTestEnvironment(new RegistriesEnvironment);
 }  // namespace
 
-void RecordingSounds::PlaySound(SoundName sound) {
+void RecordingSounds::PlayNamedSound(SoundName sound) {
   static const char* names[] = {"EndTurnV", "InvalidMove", "TakeTile", "SwitchTurnPlayer", "SwitchTurnEnemy", "Deal"};
   const auto index = static_cast<std::size_t>(sound);
   Played.push_back(index < std::size(names) ? names[index] : "Sound " + std::to_string(index));
   Times.push_back(Clock ? Clock->Time() : 0);
 }
 
-void RecordingSounds::PlaySound(MavoSoundName sound) {
+void RecordingSounds::PlayNamedSound(MavoSoundName sound) {
   static const char* names[] = {"SwitchDirection", "SkipTurn", "SwitchColor", "TwoPlusActivated", "TwoCardsTaken",
                                 "EndTurn", "LastCard", "PlayerTurn", "TournamentWin", "TournamentLose",
                                 "TournamentHighScore", "ScoreBubblesToCenter", "ScoreBubblesToUser", "PointsToProfileStrip"};
@@ -128,7 +128,7 @@ int RefusedCard(const MavoGameData& state, const std::string& playerID) { return
 
 TableWorld::TableWorld(std::string me, const platform::render::CardTextures* textures) : Me(std::move(me)) {
   Sounds.Clock = &Runner.GetEngine().GetClock();
-  SoundMaster::Instance = &Sounds;
+  ISoundPlayer::Instance = &Sounds;
   Runner.GetScene().Build([&] {
     Settings = &Runner.GetScene().CreateObject("Settings").AddComponent<MavoGameSettings>();
     FillDefaultGameSettings(*Settings);
@@ -150,7 +150,7 @@ TableWorld::~TableWorld() {
   Runner.GetScene().Destroy(*Parts.ViewObject);
   Runner.Step();
   PeltoTweener::ForgetAll();
-  SoundMaster::Instance = nullptr;
+  ISoundPlayer::Instance = nullptr;
   BaseGameSettings::Instance = nullptr;
 }
 

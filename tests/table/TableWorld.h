@@ -16,7 +16,7 @@
 #include "platform/scene3d/Scene3D.h"
 #include "platform/toolkit/Stage.h"
 #include "session/MavoGameDataComparer.h"
-#include "session/ports/SoundMaster.h"
+#include "session/ports/ISoundPlayer.h"
 #include "table/view3d/HeadlessTableDriver.h"
 #include "table/view3d/MavoGameView3D.h"
 #include "table/view3d/TableSceneBuilder.h"
@@ -25,13 +25,13 @@
 namespace table_test {
 
 // Every sound asked for, as "Deal", "Mavo LastCard", with the game time.
-class RecordingSounds : public SoundMaster {
+class RecordingSounds : public ISoundPlayer {
 public:
   std::vector<std::string> Played;
   std::vector<double> Times;
   const platform::Clock* Clock = nullptr;
-  void PlaySound(SoundName sound) override;
-  void PlaySound(MavoSoundName sound) override;
+  void PlayNamedSound(SoundName sound) override;
+  void PlayNamedSound(MavoSoundName sound) override;
   int Count(const std::string& name) const;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/EnumNames.h"
 #include "session/ports/CurrencyTypes.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 
 class BaseGameData;
 
@@ -23,6 +24,7 @@ public:
     Final_Round = 7
   };
   enum class AIMoveEventType : std::int32_t { NoShorterMoves = 0, FoundShorterMove = 1 };
+  enum class ForceUpdateEventType : std::int32_t { CancelPressed = 0, OKPressed = 1 };
 
   static inline BaseAnalyticsMaster* Instance = nullptr;
 
@@ -41,6 +43,14 @@ public:
   virtual void SendEndGameHackEvent(std::int32_t currencyAmount) = 0;
   virtual void SendEarnedMoneyEvent(CurrencySourceType currencySourceType, std::int32_t currencyAmount) = 0;
   virtual void SendChatEvent(const std::string& messageKey, bool isAI) = 0;
+
+  // Reports of the popups; an implementation that does not report them may leave them as they are.
+  // A popup view opened ("PopupView" with "PopupName"); a repeat of the last name is not reported.
+  virtual void SendPopupEvent(const std::string& /*popupName*/) {}
+  // "ForceUpdate" with "ForceUpdateAction" = the type's member name.
+  virtual void SendForceUpdateEvent(ForceUpdateEventType /*type*/) {}
+  // "DisconnectedAfter2UnplayedTurns" with "Scenario" = the scenario's member name.
+  virtual void SendDisconnectedAfter2UnplayedTurnsScenario(DisconnectedAfter2UnplayedTurnsScenario /*scenario*/) {}
 };
 
 template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {
@@ -49,6 +59,10 @@ template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {
                                               {E::Master_Human2AI, "Master_Human2AI"}, {E::Client_Start, "Client_Start"},
                                               {E::Client_Win, "Client_Win"},       {E::Client_Loss, "Client_Loss"},
                                               {E::Client_Leave, "Client_Leave"},   {E::Final_Round, "Final_Round"}};
+};
+template <> struct EnumNames<BaseAnalyticsMaster::ForceUpdateEventType> {
+  using E = BaseAnalyticsMaster::ForceUpdateEventType;
+  static constexpr EnumMember<E> Members[] = {{E::CancelPressed, "CancelPressed"}, {E::OKPressed, "OKPressed"}};
 };
 template <> struct EnumNames<BaseAnalyticsMaster::AIMoveEventType> {
   using E = BaseAnalyticsMaster::AIMoveEventType;

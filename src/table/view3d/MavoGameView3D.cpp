@@ -13,7 +13,7 @@
 #include "platform/toolkit/Animator.h"
 #include "platform/toolkit/Node.h"
 #include "session/MavoGameDataComparer.h"
-#include "session/ports/SoundMaster.h"
+#include "session/ports/ISoundPlayer.h"
 #include "table/SeatNumberConverter.h"
 #include "table/view3d/CardFaces.h"
 
@@ -25,11 +25,11 @@ using MoveType = BaseMovesData::MoveType;
 
 namespace {
 
-void Play(SoundMaster::SoundName sound) {
-  if (SoundMaster::Instance) SoundMaster::Instance->PlaySound(sound);
+void Play(ISoundPlayer::SoundName sound) {
+  if (ISoundPlayer::Instance) ISoundPlayer::Instance->PlayNamedSound(sound);
 }
-void Play(SoundMaster::MavoSoundName sound) {
-  if (SoundMaster::Instance) SoundMaster::Instance->PlaySound(sound);
+void Play(ISoundPlayer::MavoSoundName sound) {
+  if (ISoundPlayer::Instance) ISoundPlayer::Instance->PlayNamedSound(sound);
 }
 
 bool RoundOrGameOver(const BaseGameData& state) {
@@ -281,7 +281,7 @@ void MavoGameView3D::LayOut(const std::shared_ptr<const BaseGameData>& previousG
 }
 
 void MavoGameView3D::Deal(const MavoGameData& table) {
-  Play(SoundMaster::SoundName::Deal);
+  Play(ISoundPlayer::SoundName::Deal);
   // Every card goes onto the stack at once, dealt cards on top, so the deal flies from there.
   const auto stackCount = static_cast<std::int32_t>(table.StackCards.size());
   std::int32_t dealt = 0;
@@ -359,7 +359,7 @@ void MavoGameView3D::ScheduleColorJokerEffect(const MavoGameData& table, bool su
   const bool coloured = colour >= 0 && colour <= 3;
   const std::int32_t face = CardFaces::JokerBase() + (superMavo ? (coloured ? colour + 6 : 5) : (coloured ? colour + 1 : 0));
   Invoke(std::string(COLOR_JOKER_EFFECT), ColorJokerEffectDelaySec, [this, topID, colour, coloured, face] {
-    Play(SoundMaster::MavoSoundName::SwitchColor);
+    Play(ISoundPlayer::MavoSoundName::SwitchColor);
     // The cards may have been cleared meanwhile.
     if (CardVisualContainer* container = CardCont(topID); container && container->Object()) SetFace(*container, face);
     sc::Object3D* effect = TableSceneRef ? TableSceneRef->Find(SwitchColorParticleAnimation) : nullptr;
@@ -374,7 +374,7 @@ void MavoGameView3D::PlayerLastCardAnimation(std::int32_t logicSeat) {
   const BaseGameClient* client = BaseGameDataComparer::ClientAtSeat(*_table, logicSeat);
   const auto hand = client ? _table->CardsByPlayerID.find(client->ID) : _table->CardsByPlayerID.end();
   if (hand == _table->CardsByPlayerID.end() || hand->second.empty()) return;
-  Play(SoundMaster::MavoSoundName::LastCard);
+  Play(ISoundPlayer::MavoSoundName::LastCard);
   if (CardVisualContainer* container = CardCont(hand->second.front()->CardID)) container->Shake();
 }
 

@@ -13,9 +13,14 @@
 namespace testing_support {
 
 void ExpectMatchesReference(const std::string& name, const platform::render::Pixmap& image, int channelTolerance,
-                            double maxFraction, const std::string& referenceDir) {
+                            double maxFraction) {
+  ExpectMatchesReferenceIn("tests/platform/render/reference", name, image, channelTolerance, maxFraction);
+}
+
+void ExpectMatchesReferenceIn(const std::filesystem::path& folder, const std::string& name,
+                              const platform::render::Pixmap& image, int channelTolerance, double maxFraction) {
   namespace render = platform::render;
-  std::filesystem::path reference = SourceDir() / referenceDir / (name + ".png");
+  std::filesystem::path reference = SourceDir() / folder / (name + ".png");
   const char* update = std::getenv("MAVO_UPDATE_SNAPSHOTS");
   if (update && std::string_view(update) == "1") {
     ASSERT_TRUE(render::SavePng(image, reference)) << reference;

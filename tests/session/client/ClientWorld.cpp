@@ -199,7 +199,7 @@ void Device::Use() {
   InfrMultiplayer::BaseMultiplayerMaster::SetPlayerInGameID(Id);
   platform::SetPreferenceStore(Store);
   BaseGameSettings::Instance = Settings;
-  BasePopupManager::Instance = &Popups;
+  IPopupManager::Instance = &Popups;
   BaseAnalyticsMaster::Instance = &Analytics;
 }
 
@@ -261,7 +261,7 @@ World::~World() {
     device->Runner.Step();
   }
   Devices.clear();
-  BasePopupManager::Instance = nullptr;
+  IPopupManager::Instance = nullptr;
   BaseAnalyticsMaster::Instance = nullptr;
   BaseGameSettings::Instance = nullptr;
 }

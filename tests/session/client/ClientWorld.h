@@ -31,13 +31,13 @@
 #include "session/MavoSlaveClient.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/BaseCompetitionMaster.h"
-#include "session/ports/BasePopupManager.h"
+#include "session/ports/IPopupManager.h"
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/IMavoGameView3D.h"
-#include "session/ports/NoInternetInGamePopupView.h"
+#include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/RateUsView.h"
 #include "support/TempDir.h"
@@ -109,13 +109,13 @@ public:
   void IncreasePlayedGamesCount(bool) override { ++PlayedGames; }
 };
 
-class RecordingPopups : public BasePopupManager {
+class RecordingPopups : public IPopupManager {
 public:
   std::vector<std::string> Lines;  // "toast <key>", "popup <title>", "show <view>", "close <view>"
   std::shared_ptr<PopupData> LastPopup;
   void ShowPopup(std::shared_ptr<PopupData> popupData, bool) override;
-  void ShowPopup(BasePopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
-  void ClosePopup(BasePopupView& view) override { Lines.push_back("close " + view.popupName); }
+  void ShowPopup(IPopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
+  void ClosePopup(IPopupView& view) override { Lines.push_back("close " + view.popupName); }
   void ClosePopup(const PopupData& data) override { Lines.push_back("close " + data.TitleKey); }
   int Count(const std::string& line) const;
 };
@@ -151,13 +151,17 @@ public:
   void HardSetPlayerData() override { ++HardSets; }
 };
 
-class FakeNoInternetPopup : public NoInternetInGamePopupView {
+class FakeNoInternetPopup : public INoInternetInGamePopupView {
 public:
-  void Fill(std::int32_t) override {}
+  void Fill(std::int16_t) override {}
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
 };
 
-class FakeDisconnectedPopup : public DisconnectedAfter2UnplayedTurnsPopup {
+class FakeDisconnectedPopup : public IDisconnectedAfter2UnplayedTurnsPopup {
 public:
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
   int Reports = 0;
   void SendDisconnectedAfter2UnplayedTurnsPopupAnalytics(DisconnectedAfter2UnplayedTurnsScenario) override { ++Reports; }
 };

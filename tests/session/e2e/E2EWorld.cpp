@@ -173,7 +173,7 @@ void Station::Use() {
   BaseMultiplayerMaster::SetPlayerInGameID(Id);
   platform::SetPreferenceStore(Store);
   BaseGameSettings::Instance = Settings;
-  BasePopupManager::Instance = &Popups;
+  IPopupManager::Instance = &Popups;
   BaseAnalyticsMaster::Instance = &Analytics;
 }
 
@@ -272,7 +272,7 @@ World::~World() {
   }
   Stations.clear();
   if (Network) Network->Stop();
-  BasePopupManager::Instance = nullptr;
+  IPopupManager::Instance = nullptr;
   BaseAnalyticsMaster::Instance = nullptr;
   BaseGameSettings::Instance = nullptr;
   platform::SetPreferenceStore(nullptr);

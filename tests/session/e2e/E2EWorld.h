@@ -35,13 +35,13 @@
 #include "session/MavoMultiplayerMaster.h"
 #include "session/MavoSlaveClient.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/BasePopupManager.h"
+#include "session/ports/IPopupManager.h"
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/IMavoGameView3D.h"
-#include "session/ports/NoInternetInGamePopupView.h"
+#include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/RateUsView.h"
 #include "support/TempDir.h"
@@ -99,11 +99,11 @@ public:
   void IncreasePlayedGamesCount(bool) override {}
 };
 
-class QuietPopups : public BasePopupManager {
+class QuietPopups : public IPopupManager {
 public:
   void ShowPopup(std::shared_ptr<PopupData>, bool) override {}
-  void ShowPopup(BasePopupView&, bool) override {}
-  void ClosePopup(BasePopupView&) override {}
+  void ShowPopup(IPopupView&, bool) override {}
+  void ClosePopup(IPopupView&) override {}
   void ClosePopup(const PopupData&) override {}
 };
 
@@ -135,17 +135,25 @@ public:
   void HardSetPlayerData() override {}
 };
 
-class NoInternetPopup : public NoInternetInGamePopupView {
+class NoInternetPopup : public INoInternetInGamePopupView {
 public:
-  void Fill(std::int32_t) override {}
+  void Fill(std::int16_t) override {}
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
 };
 
-class DisconnectedPopup : public DisconnectedAfter2UnplayedTurnsPopup {
+class DisconnectedPopup : public IDisconnectedAfter2UnplayedTurnsPopup {
 public:
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
   void SendDisconnectedAfter2UnplayedTurnsPopupAnalytics(DisconnectedAfter2UnplayedTurnsScenario) override {}
 };
 
-class ReconnectingPopup : public BasePopupView {};
+class ReconnectingPopup : public IPopupView {
+public:
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
+};
 
 // ---- a station --------------------------------------------------------------------------------------
 

@@ -200,13 +200,13 @@ World::World(platform::realtime::LoopbackSettings settings)
     : DataDir(true), Server(settings) {
   platform::Log::SetStderrEnabled(false);
   BaseAnalyticsMaster::Instance = &Analytics;
-  BasePopupManager::Instance = &Popups;
+  IPopupManager::Instance = &Popups;
 }
 
 World::~World() {
   Devices.clear();
   BaseAnalyticsMaster::Instance = nullptr;
-  BasePopupManager::Instance = nullptr;
+  IPopupManager::Instance = nullptr;
   BaseGameSettings::Instance = nullptr;
   platform::SetPreferenceStore(nullptr);
 }

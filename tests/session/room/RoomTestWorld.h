@@ -21,10 +21,10 @@
 #include "session/ConnectivityMaster.h"
 #include "session/MavoMultiplayerMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/BasePopupManager.h"
-#include "session/ports/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "session/ports/IPopupManager.h"
+#include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/FacebookMaster.h"
-#include "session/ports/NoInternetInGamePopupView.h"
+#include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "support/TempDir.h"
 
@@ -50,26 +50,34 @@ public:
   int Count(const std::string& prefix) const;
 };
 
-class RecordingPopups : public BasePopupManager {
+class RecordingPopups : public IPopupManager {
 public:
   std::vector<std::string> Lines;
   void ShowPopup(std::shared_ptr<PopupData>, bool) override { Lines.push_back("show data"); }
-  void ShowPopup(BasePopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
-  void ClosePopup(BasePopupView& view) override { Lines.push_back("close " + view.popupName); }
+  void ShowPopup(IPopupView& view, bool) override { Lines.push_back("show " + view.popupName); }
+  void ClosePopup(IPopupView& view) override { Lines.push_back("close " + view.popupName); }
   void ClosePopup(const PopupData&) override { Lines.push_back("close data"); }
   bool Has(const std::string& line) const;
 };
 
-class FakeNoInternetPopup : public NoInternetInGamePopupView {
+class FakeNoInternetPopup : public INoInternetInGamePopupView {
 public:
   std::vector<int> Fills;
-  void Fill(std::int32_t stageBits) override { Fills.push_back(stageBits); }
+  void Fill(std::int16_t stageBits) override { Fills.push_back(stageBits); }
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
 };
 
-class FakeReconnectingPopup : public BasePopupView {};
-
-class FakeDisconnectedPopup : public DisconnectedAfter2UnplayedTurnsPopup {
+class FakeReconnectingPopup : public IPopupView {
 public:
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
+};
+
+class FakeDisconnectedPopup : public IDisconnectedAfter2UnplayedTurnsPopup {
+public:
+  void Fill(const PopupData&) override {}
+  bool ShowPopup() override { return true; }
   int Reports = 0;
   void SendDisconnectedAfter2UnplayedTurnsPopupAnalytics(DisconnectedAfter2UnplayedTurnsScenario) override { ++Reports; }
 };

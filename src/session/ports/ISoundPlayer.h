@@ -1,8 +1,9 @@
 #pragma once
-// The sound service. Session code reaches it through Instance; a null Instance plays nothing.
+// The sound service as the session calls it, with the framework's sound names. The UI layer's
+// SoundMaster implements it and registers itself as Instance; a null Instance plays nothing.
 #include <cstdint>
 
-class SoundMaster {
+class ISoundPlayer {
 public:
   enum class SoundName : std::int32_t {
     EndTurnV = 0, InvalidMove = 1, TakeTile = 2, SwitchTurnPlayer = 3, SwitchTurnEnemy = 4, Deal = 5, Undo = 6,
@@ -12,6 +13,10 @@ public:
     RateFiveStars = 26, JokerTaken = 27, OpponentTakeTile = 28, WinBeginner = 29, LoseBeginner = 30, Penalty = 31,
     Notification = 32, PlayerLeft = 33, LastTile = 34, Popup = 35
   };
+  enum class ButtonClickType : std::int32_t {
+    Neutral = 0, Positive = 1, Negative = 2, Pop = 3, Click = 4, Click2 = 5, Click3 = 6, Click4 = 7,
+    ClangingCoinClick = 8, MouseClick = 9, LightClick = 10, ToggledOff = 11, ToggledOn = 12
+  };
   // The card game's own sounds; a key of this enumeration is another sound than the SoundName of the same
   // number.
   enum class MavoSoundName : std::int32_t {
@@ -20,10 +25,10 @@ public:
     ScoreBubblesToCenter = 11, ScoreBubblesToUser = 12, PointsToProfileStrip = 13
   };
 
-  static inline SoundMaster* Instance = nullptr;
+  static inline ISoundPlayer* Instance = nullptr;
 
-  virtual ~SoundMaster() = default;
+  virtual ~ISoundPlayer() = default;
   // Plays now, or after the delay a previous sound imposed.
-  virtual void PlaySound(SoundName soundName) = 0;
-  virtual void PlaySound(MavoSoundName soundName) = 0;
+  virtual void PlayNamedSound(SoundName soundName) = 0;
+  virtual void PlayNamedSound(MavoSoundName soundName) = 0;
 };

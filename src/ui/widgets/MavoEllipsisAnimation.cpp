@@ -1,0 +1,3 @@
+#include "ui/widgets/MavoEllipsisAnimation.h"
+
+void MavoEllipsisAnimation::Init() { EllipsisAnimation::Init(); }
