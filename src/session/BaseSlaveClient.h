@@ -31,7 +31,7 @@ class BaseGameDataManipulator;
 class BaseGameRulesProxy;
 class BaseGameSettings;
 class BaseGameStatsManager;
-class BaseGameView2D;
+class IBaseGameView2D;
 class IBaseGameView3D;
 class BaseLocalStorage;
 class IPopupView;
@@ -62,7 +62,7 @@ public:
   BaseProfileStripView* ProfileStripViewRef = nullptr;
   BaseGameStatsManager* GameStatsManagerRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
-  BaseGameView2D* GameView2DRef = nullptr;
+  IBaseGameView2D* GameView2DRef = nullptr;
   IBaseGameView3D* GameView3DRef = nullptr;
   DatabaseMaster* DatabaseMasterRef = nullptr;
   InfrMultiplayer::BaseMultiplayerMaster* MultiplayerMasterRef = nullptr;

@@ -8,7 +8,7 @@
 
 #include "session/BaseSlaveClient.h"
 
-class MavoGameView2D;
+class IMavoGameView2D;
 class IMavoGameView3D;
 class MavoLocalStorage;
 class ISeatNumberConverter;
@@ -39,7 +39,7 @@ public:
   void TakeCardsAndEndTheGame();
 
 private:
-  MavoGameView2D* View2D() const;
+  IMavoGameView2D* View2D() const;
   IMavoGameView3D* View3D() const;
   MavoLocalStorage* Storage() const;
 

@@ -35,7 +35,7 @@
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
-#include "session/ports/MavoGameView2D.h"
+#include "session/ports/IMavoGameView2D.h"
 #include "session/ports/IMavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
@@ -44,7 +44,7 @@
 
 namespace client_test {
 
-class RecordingView2D : public MavoGameView2D {
+class RecordingView2D : public IMavoGameView2D {
 public:
   std::vector<GameScreenName> Screens;
   int Arrangements = 0;

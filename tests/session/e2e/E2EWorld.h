@@ -39,7 +39,7 @@
 #include "session/ports/BaseProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
-#include "session/ports/MavoGameView2D.h"
+#include "session/ports/IMavoGameView2D.h"
 #include "session/ports/IMavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
@@ -53,7 +53,7 @@ const char* ToString(ServiceKind kind);
 
 // ---- stand-ins of the views and services a station's player client talks to --------------------------
 
-class View2D : public MavoGameView2D {
+class View2D : public IMavoGameView2D {
 public:
   void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override {}
   platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,

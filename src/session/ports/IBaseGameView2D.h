@@ -1,6 +1,6 @@
 #pragma once
 // The 2D layer of the game table (seats, turn timer, waiting, pause and game-over screens), as the player
-// client drives it.
+// client drives it. The table layer's BaseGameView2D implements it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 class BaseGameClient;
 class PlayerData;
 
-class BaseGameView2D : public virtual IBaseGameView {
+class IBaseGameView2D : public virtual IBaseGameView {
 public:
   enum class GameScreenName : std::int32_t {
     InitializingGame = 0,
