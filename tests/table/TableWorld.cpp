@@ -1,5 +1,8 @@
 #include "TableWorld.h"
 
+#include "core/EnumNames.h"
+#include "ui/sound/SoundNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,9 +34,7 @@ const auto* const kRegistries = ::testing::AddGlobalTestEnvironment(new Registri
 }  // namespace
 
 void RecordingSounds::PlayNamedSound(SoundName sound) {
-  static const char* names[] = {"EndTurnV", "InvalidMove", "TakeTile", "SwitchTurnPlayer", "SwitchTurnEnemy", "Deal"};
-  const auto index = static_cast<std::size_t>(sound);
-  Played.push_back(index < std::size(names) ? names[index] : "Sound " + std::to_string(index));
+  Played.push_back(std::string(EnumToName(sound)));
   Times.push_back(Clock ? Clock->Time() : 0);
 }
 

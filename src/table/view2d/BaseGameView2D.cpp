@@ -5,6 +5,7 @@
 
 #include "core/BaseGameSettings.h"
 #include "core/InvariantFormat.h"
+#include "core/TranslateText.h"
 #include "game/BaseGameClient.h"
 #include "game/BaseGameData.h"
 #include "platform/toolkit/Label.h"
@@ -258,7 +259,8 @@ void BaseGameView2D::InGameNotification(const std::string& statusTranslationKey)
   CancelInvoke(kHideNotification);
   Invoke(kHideNotification, kNotificationSeconds, [this] { HideNotification(); });
   if (NotificationContainer) NotificationContainer->SetActive(true);
-  if (NotificationText) NotificationText->SetText(statusTranslationKey);
+  if (IllegalMoveNotificationTranslateText)
+    IllegalMoveNotificationTranslateText->TranslatableTextProp().SetKey(statusTranslationKey, true);
 }
 
 void BaseGameView2D::HideNotification() {

@@ -16,6 +16,7 @@ class Node;
 class Label;
 }
 class BaseGameSeatView;
+class TranslateText;
 class BaseChatView;
 class NoInternetInGamePopupView;
 
@@ -38,7 +39,7 @@ public:
   platform::toolkit::Node* PauseButtonCont = nullptr;
   platform::toolkit::Node* VibrateButtonCont = nullptr;
   platform::toolkit::Node* NotificationContainer = nullptr;
-  platform::toolkit::Label* NotificationText = nullptr;  // shows the translated notification key
+  TranslateText* IllegalMoveNotificationTranslateText = nullptr;
 
   Event<bool> EPauseClicked;  // paused
   Event<> ESendInvitationalGameInvite;
