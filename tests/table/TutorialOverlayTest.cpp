@@ -16,6 +16,16 @@
 #include "platform/toolkit/Node.h"
 #include "platform/toolkit/Stage.h"
 #include "table/tutorial/MavoTutorialMainView.h"
+#include "ui/UIFactory.h"
+
+#include <SDL.h>
+
+#include "SnapshotCheck.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/StageRenderer.h"
+#include "platform/render/TextureStore.h"
+#include "platform/toolkit/Fonts.h"
+#include "platform/toolkit/Label.h"
 
 namespace {
 
@@ -38,8 +48,10 @@ struct OverlayWorld {
     platform::Log::SetStderrEnabled(false);
     platform::SetPreferenceStore(Store);
     tk::Node& canvas = Stage.CreateCanvas("Tutorial");
-    EndOfGame = &canvas.CreateChild("EndOfGame");
-    Popup = &canvas.CreateChild("Popup");
+    ui_factory::AddImage(ui_factory::AddFill(canvas, "Felt"), tk::Color::FromBytes(24, 92, 60));
+    EndOfGame = &ui_factory::AddNode(canvas, "EndOfGame", {800, 300}, {0, -600});
+    ui_factory::AddImage(*EndOfGame, tk::Color::FromBytes(213, 94, 0));
+    Popup = &ui_factory::AddNode(canvas, "Popup", {900, 400}, {0, 300});
     platform::Scene& scene = Runner.GetScene();
     MavoGameSettings* settings = nullptr;
     MavoLocalStorage* storage = nullptr;
@@ -59,7 +71,11 @@ struct OverlayWorld {
     });
     for (Steps step : {Steps::Welcome, Steps::PlayGreen9, Steps::PlayGreen9, Steps::AIMoveRed9, Steps::PlayRedCard1,
                        Steps::PlayYellowCard1, Steps::WinnerExplanation}) {
-      tk::Node& panel = canvas.CreateChild("Panel" + std::to_string(static_cast<int>(step)));
+      const int number = static_cast<int>(step);
+      tk::Node& panel = ui_factory::AddNode(*Popup, "Panel" + std::to_string(number), {860, 360});
+      ui_factory::AddImage(panel, tk::Color::FromBytes(0, 114, 178));
+      ui_factory::AddLabel(ui_factory::AddFill(panel, "Text"), 48, tk::Color::White())
+          .SetText("Step " + std::to_string(number));
       panel.SetActive(true);  // the scene leaves them visible; Init hides them
       Panels.emplace_back(step, &panel);
       View->TutorialContainers.push_back({step, &panel});
@@ -152,6 +168,22 @@ TEST(TutorialOverlay, TheMessageBoxMovesAsideWhileTheMenuIsOpen) {
   EXPECT_FLOAT_EQ(world.Popup->Rect().AnchoredPosition().x, 400);
   world.View->SetInGameMenuOpen(false);
   EXPECT_FLOAT_EQ(world.Popup->Rect().AnchoredPosition().x, 0);
+}
+
+TEST(TutorialOverlay, SnapshotOfAStepPanel) {
+  ASSERT_TRUE(tk::FontRegistry::Default().HasRealFonts()) << "fonts-dejavu-core and fonts-wqy-microhei are needed";
+  OverlayWorld world(1);
+  world.View->ShowTutorialStep(Steps::PlayGreen9);
+  world.Runner.RunFor(0.6);
+  platform::render::OffscreenTarget target{540, 960};
+  ASSERT_TRUE(target.Ok());
+  platform::render::TextureStore textures{target.Renderer()};
+  platform::render::StageRenderer renderer{target.Renderer(), textures, tk::FontRegistry::Default()};
+  SDL_SetRenderDrawColor(target.Renderer(), 0, 0, 0, 255);
+  SDL_RenderClear(target.Renderer());
+  world.Stage.Update(0);
+  renderer.Draw(world.Stage);
+  testing_support::ExpectMatchesReferenceIn("tests/table/reference", "tutorial-step", target.Read());
 }
 
 }  // namespace
