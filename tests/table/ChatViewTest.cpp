@@ -19,6 +19,13 @@
 #include "table/chat/MavoChatView.h"
 #include "table/view2d/MavoGameSeatView.h"
 #include "ui/SceneNode.h"
+#include "ui/UIFactory.h"
+#include "SnapshotCheck.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/StageRenderer.h"
+#include "platform/render/TextureStore.h"
+#include "platform/toolkit/Fonts.h"
+#include <SDL.h>
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/MavoToastNotification.h"
 #include "ui/popups/PopupPrefabs.h"
@@ -92,12 +99,16 @@ struct ChatWorld {
     });
     Layer.Backdrop->Init();
     Layer.Manager->Init();
-    Button = &canvas.CreateChild("ChatButton");
-    Button->Rect().SetSizeDelta({100, 100});
-    Button->Rect().SetAnchoredPosition({400, 0});
-    Panel = &canvas.CreateChild("ChatPanel");
-    Panel->Rect().SetSizeDelta({500, 800});
-    Panel->Rect().SetAnchoredPosition({800, 0});
+    Button = &ui_factory::AddNode(canvas, "ChatButton", {100, 100}, {400, 0});
+    ui_factory::AddImage(*Button, tk::Color::FromBytes(240, 228, 66));
+    Panel = &ui_factory::AddNode(canvas, "ChatPanel", {500, 800}, {800, 0});
+    ui_factory::AddImage(*Panel, tk::Color::FromBytes(40, 40, 40));
+    const char* const rows[] = {"Hello!", "Good game", "Wow"};
+    for (int i = 0; i < 3; ++i) {
+      tk::Node& row = ui_factory::AddNode(*Panel, rows[i], {440, 120}, {0, 250.0f - 170.0f * static_cast<float>(i)});
+      ui_factory::AddImage(row, tk::Color::FromBytes(0, 114, 178));
+      ui_factory::AddLabel(ui_factory::AddFill(row, "Text"), 44, tk::Color::White()).SetText(rows[i]);
+    }
     Swipe = &Panel->Add<ChatContainerView>();
     Swipe->XDeltaNeededToClose = 30;
     Swipe->PointerInputRef = &Scene.Stage.Input();
@@ -274,6 +285,22 @@ TEST(ChatView, ThePanelSlidesOpenAndClosesOnAMessageOrAFastSwipe) {
     world.Swipe->OnPointerUp({});
     EXPECT_EQ(world.Chat->IsChatOpen(), !swipe.closes) << swipe.stepPixels;
   }
+}
+
+TEST(ChatView, SnapshotOfThePanelOpenWithItsQuickMessages) {
+  ASSERT_TRUE(tk::FontRegistry::Default().HasRealFonts()) << "fonts-dejavu-core and fonts-wqy-microhei are needed";
+  ChatWorld world;
+  world.Prepare();
+  world.Chat->ChatTogglePressed();
+  world.Scene.RunFor(0.5);
+  platform::render::OffscreenTarget target{540, 960};
+  ASSERT_TRUE(target.Ok());
+  platform::render::TextureStore textures{target.Renderer()};
+  platform::render::StageRenderer renderer{target.Renderer(), textures, tk::FontRegistry::Default()};
+  SDL_SetRenderDrawColor(target.Renderer(), 24, 92, 60, 255);
+  SDL_RenderClear(target.Renderer());
+  renderer.Draw(world.Scene.Stage);
+  testing_support::ExpectMatchesReferenceIn("tests/table/reference", "chat-panel-open", target.Read());
 }
 
 }  // namespace
