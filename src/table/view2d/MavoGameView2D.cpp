@@ -22,6 +22,7 @@
 #include "session/ports/ISoundPlayer.h"
 #include "table/tutorial/MavoTutorialMainView.h"
 #include "table/view2d/MavoGameSeatView.h"
+#include "table/view2d/PrivateGameStartingView.h"
 #include "platform/engine/GameObject.h"
 #include "ui/widgets/ButtonUtil.h"
 #include "ui/widgets/EllipsisAnimation.h"
@@ -82,6 +83,8 @@ void MavoGameView2D::ResetGameView2D(bool fromFocusDisconnection) {
   BaseGameView2D::ResetGameView2D(fromFocusDisconnection);
   SetDirectionArrowsSprite(BaseGameData::TurnOrderType::CW);
   SetMenuOpen(false);
+  if (!fromFocusDisconnection && PrivateGameStartingViewRef)
+    PrivateGameStartingViewRef->SetPrivateGameOrInvitational(true, false, false);
 }
 
 float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraData) {
@@ -94,6 +97,7 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
     ShowButton(leave, l);
     ShowButton(centred, c);
   };
+  PrivateGameStartingView* room = PrivateGameStartingViewRef;
   float delay = 0;
   switch (screen) {
     case Screen::InitializingGame:
@@ -114,9 +118,16 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
       break;
     case Screen::MasterWaitingForPlayersWithoutStart:
     case Screen::MasterWaitingForPlayersWithStart:
+      menuButtonAsMenu();
+      if (room) room->SetButtons(true, screen == Screen::MasterWaitingForPlayersWithStart);
+      break;
     case Screen::WaitingForPrivateGame:
     case Screen::WaitingForInvitationalGame:
       menuButtonAsMenu();
+      if (room) {
+        room->SetPrivateGameOrInvitational(true, false, false);
+        room->SetButtons(false, false);
+      }
       break;
     case Screen::SlaveWaitingForPlayers:
       menuButtonAsMenu();
@@ -149,6 +160,7 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
     case Screen::MasterWaitingForPlayersWithoutStartInvitational:
     case Screen::MasterWaitingForPlayersWithStartInvitational:
       Show(InvitationalGameTimerContainer, true);
+      if (room) room->SetButtons(true, screen == Screen::MasterWaitingForPlayersWithStartInvitational);
       break;
     case Screen::GameOverRanked:
     case Screen::GameOverWinLose:
@@ -164,8 +176,10 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
       break;
   }
   if (screen != Screen::MasterWaitingForPlayersWithoutStartInvitational &&
-      screen != Screen::MasterWaitingForPlayersWithStartInvitational)
+      screen != Screen::MasterWaitingForPlayersWithStartInvitational) {
+    if (room) room->FillInvitationalData(false, "");
     Show(InvitationalGameTimerContainer, false);
+  }
   return delay;
 }
 

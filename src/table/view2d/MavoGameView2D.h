@@ -21,6 +21,7 @@ class EllipsisAnimation;
 class MavoGameSeatView;
 class MavoTutorialMaster;
 class MavoTutorialMainView;
+class PrivateGameStartingView;
 class TranslateText;
 
 class MavoGameView2D : public BaseGameView2D, public IMavoGameView2D {
@@ -37,6 +38,7 @@ public:
   std::vector<MavoGameSeatView*> WideScreenSeats;  // by on-screen seat, handed to the base by Init
   MavoTutorialMaster* MavoTutorialMasterRef = nullptr;
   MavoTutorialMainView* TutorialViewRef = nullptr;
+  PrivateGameStartingView* PrivateGameStartingViewRef = nullptr;
 
   // The waiting-screen popup.
   TranslateText* PopupTitleText = nullptr;
