@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "View2DWorld.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/Node.h"
+
+namespace {
+
+using table_test::View2DWorld;
+namespace tk = platform::toolkit;
+
+struct SeatFixture {
+  View2DWorld World;
+  MavoGameSeatView& Seat = *World.Seats[0];
+  const tk::Color Grey{0.4f, 0.4f, 0.4f, 1};
+  SeatFixture() { Seat.SetInactiveTurnColor(Grey); }
+  std::string Sprite() const { return Seat.PlayerTurnStateImage->GetSprite() ? Seat.PlayerTurnStateImage->GetSprite()->Name : ""; }
+  int TurnSounds() const { return World.Sounds.Count("Mavo PlayerTurn"); }
+};
+
+TEST(GameSeatView, TheTurnLookFollowsTheLastCallAfterItsDelayAndSoundsOncePerTurn) {
+  SeatFixture f;
+  f.Seat.SetTurnState(true, true);
+  f.World.Scene.RunFor(0.3);
+  f.Seat.SetTurnState(true, true);
+  f.World.Scene.RunFor(0.5);
+  EXPECT_EQ(f.Sprite(), "");  // 0.6 s after the last call only
+  f.World.Scene.RunFor(0.2);
+  EXPECT_EQ(f.Sprite(), "turn_active");
+  EXPECT_EQ(f.TurnSounds(), 1);
+  f.Seat.SetTurnState(true, true);  // the same turn again
+  f.World.Scene.RunFor(0.7);
+  EXPECT_EQ(f.TurnSounds(), 1);
+
+  // Away and back within the delay: the indicator never left white, no new sound.
+  f.Seat.SetTurnState(false, true);
+  f.World.Scene.RunFor(0.3);
+  f.Seat.SetTurnState(true, true);
+  f.World.Scene.RunFor(0.7);
+  EXPECT_EQ(f.TurnSounds(), 1);
+  // An opponent's turn never sounds.
+  View2DWorld& w = f.World;
+  w.Seats[1]->SetTurnState(true, false);
+  w.Scene.RunFor(0.7);
+  EXPECT_EQ(f.TurnSounds(), 1);
+}
+
+TEST(GameSeatView, TheSkipMarkHoldsHalfASecondAndEndsInactive) {
+  SeatFixture f;
+  f.Seat.SetTurnState(true, false);
+  f.World.Scene.RunFor(0.3);
+  f.Seat.SkipTurnAnimation();
+  EXPECT_EQ(f.Sprite(), "turn_skip");
+  f.World.Scene.RunFor(0.35);  // the pending look falls inside the mark and is dropped
+  EXPECT_EQ(f.Sprite(), "turn_skip");
+  f.World.Scene.RunFor(0.2);
+  EXPECT_EQ(f.Sprite(), "turn_inactive");
+  const tk::Color shown = f.Seat.PlayerTurnStateImage->GetColor();
+  EXPECT_FLOAT_EQ(shown.r, f.Grey.r);
+}
+
+TEST(GameSeatView, AScoreCountUpIsNotDisturbedByFillsWithEqualScores) {
+  SeatFixture f;
+  f.Seat.SetPlayerScore(120, 80, false, 0.5f, 6.5f);
+  EXPECT_EQ(f.Seat.PlayerScore->Text(), "80");
+  f.World.Scene.RunFor(3);
+  f.Seat.SetPlayerScore(120, 120, false, 0, 0);
+  EXPECT_EQ(f.Seat.PlayerScore->Text(), "80");
+  f.World.Scene.RunFor(3.75);
+  const int halfway = f.Seat.PlayerScoreProp();
+  EXPECT_GT(halfway, 80);
+  EXPECT_LT(halfway, 120);
+  f.World.Scene.RunFor(0.5);
+  EXPECT_EQ(f.Seat.PlayerScore->Text(), "120");
+  EXPECT_FALSE(f.Seat.ScoreTweenRunning());
+  f.Seat.SetPlayerScore(50, 50, false, 0, 0);
+  EXPECT_EQ(f.Seat.PlayerScore->Text(), "50");
+  f.Seat.SetPlayerScore(1000, 0, false, 1, 0);
+  f.Seat.SetPlayerScore(1234, 0, true, 0, 0);  // a hard set stops the count-up
+  f.World.Scene.RunFor(1.5);
+  EXPECT_EQ(f.Seat.PlayerScore->Text(), "1,234");
+}
+
+TEST(GameSeatView, RoundModeAndPictureLayout) {
+  struct Case {
+    bool filled, rounds, activeInNonRound, multiplayer;
+    bool score, nameAndScore, picture;
+    float height;
+  };
+  const Case cases[] = {
+      {true, true, false, true, true, true, true, 140},
+      {true, false, false, false, false, false, false, 120},
+      {true, false, true, true, false, true, true, 140},
+      {false, true, true, true, true, false, true, 140},  // an empty seat shows no name block
+  };
+  for (const Case& c : cases) {
+    SeatFixture f;
+    tk::Node& canvas = *f.World.Scene.Canvas;
+    f.Seat.PlayerScoreContainer = &canvas.CreateChild("Score");
+    f.Seat.PlayerScoreAndNameContainer = &canvas.CreateChild("NameAndScore");
+    f.Seat.PlayerImageContainer = &canvas.CreateChild("Picture");
+    f.Seat.PlayerDynamicSizedContainer = &canvas.CreateChild("Block");
+    f.Seat.ActiveInNonRoundMode = c.activeInNonRound;
+    f.Seat.SeatObject->SetActive(c.filled);
+    f.Seat.SetRoundMode(c.rounds);
+    f.Seat.SetMultiplayerModeAndImage(c.multiplayer, "");
+    EXPECT_EQ(f.Seat.PlayerScoreContainer->ActiveSelf(), c.score);
+    EXPECT_EQ(f.Seat.PlayerScoreAndNameContainer->ActiveSelf(), c.nameAndScore);
+    EXPECT_EQ(f.Seat.PlayerImageContainer->ActiveSelf(), c.picture);
+    EXPECT_FLOAT_EQ(f.Seat.PlayerDynamicSizedContainer->Rect().SizeDelta().y, c.height);
+  }
+}
+
+}  // namespace
