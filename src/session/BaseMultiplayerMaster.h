@@ -225,6 +225,7 @@ public:
   // forward on the device's clock while it is not; the device's clock itself when useLocalTime is set.
   double GetServerTimeSec(bool useLocalTime) const override;
   const RoomClock& GetRoomClock() const { return _roomClock; }
+  RoomClock& GetRoomClock() { return _roomClock; }  // tools and tests may replace its time sources
   // Seconds left in the current turn; 0 without a state.
   virtual float TurnTimeRemainingSec(const BaseGameData* gameData) const;
 

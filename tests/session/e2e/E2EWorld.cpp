@@ -110,6 +110,10 @@ Station::Station(World& world, std::string id, int index, std::shared_ptr<platfo
   auto client = world.MakeClient();
   Service = client.get();
   Room->SetRealtimeClient(std::move(client));
+  // Over real sockets the service's clock is the wall clock, while every timer here runs on the stepped
+  // game clock: turn ends would come early or late with the machine's load. The room clock follows the
+  // world's stepped time instead, the same on every station.
+  if (world.Network) Room->GetRoomClock().NetworkTimeSource = [&world] { return 1'000'000.0 + world.Time; };
   Connectivity->NetworkAppVersion = "e2e-1";
   Connectivity->GameSettingsRef = Settings;
   Connectivity->DatabaseMasterRef = &Records;
@@ -320,6 +324,7 @@ std::vector<Station*> World::Live() const {
 }
 
 void World::Step(double seconds) {
+  Time += seconds;
   if (Loopback) Loopback->Advance(static_cast<std::int64_t>(seconds * 1000.0 + 0.5));
   for (Station* station : Live()) station->Step(seconds);
   // Over real sockets: let what is in flight arrive, until the line has been quiet for 2 ms (at most

@@ -260,6 +260,7 @@ public:
   std::shared_ptr<platform::realtime::WakeSignal> Wake = std::make_shared<platform::realtime::WakeSignal>();
   std::vector<std::unique_ptr<Station>> Stations;
   std::vector<std::pair<std::string, std::shared_ptr<platform::MemoryPreferenceStore>>> Killed;
+  double Time = 0;  // the stepped time of the world, seconds
 
 private:
   std::uint64_t _seen = 0;
