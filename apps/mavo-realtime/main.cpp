@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --max-outgoing-bytes N     bytes queued for a slow reader before it is dropped (default 4 MiB)\n"
     "  --max-queued-bytes N       all connections' queues together (default 512 MiB)\n"
     "  --max-room-bytes N         a room's stored properties, its members' included (default 1 MiB)\n"
-    "  --max-rooms-per-user N     rooms one user id created that still exist (default 16)\n"
+    "  --max-rooms-per-user N     rooms one user id created that still exist (default 8)\n"
     "  --max-stored-bytes N       all rooms together (default 256 MiB)\n"
     "  --key-file PATH            key of the stored credential hashes (default: the --db path + .key)\n"
     "  --claim-burst N            new user ids one address may claim at once (default 10)\n"

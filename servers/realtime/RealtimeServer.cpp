@@ -36,7 +36,7 @@ template <typename Fn> auto OnCore(RealtimeServer::Impl& impl, Fn fn) {
 }
 
 void Accept(RealtimeServer::Impl& impl) {
-  // Each connection gets its own strand; the core has another.
+  // With more than one thread each connection gets its own strand; the core has another.
   impl.acceptor->async_accept(impl.NewStrand(), [&impl](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || impl.stopping) return;
     if (ec) {

@@ -43,7 +43,7 @@ struct ServerSettings {
   std::size_t maxQueuedBytes = std::size_t{512} << 20;
   // What rooms may store (see CoreSettings).
   std::size_t maxRoomBytes = std::size_t{1} << 20;
-  std::size_t maxRoomsPerUser = 16;
+  std::size_t maxRoomsPerUser = 8;
   std::size_t maxStoredBytes = std::size_t{256} << 20;
   std::int64_t maxEmptyRoomTtlMs = 10 * 60 * 1000;
   std::int64_t masterSilenceMs = 2000;

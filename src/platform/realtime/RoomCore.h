@@ -40,7 +40,7 @@ struct CoreSettings {
   std::int64_t maxEmptyRoomTtlMs = 10 * 60 * 1000;  // larger requests are clamped
   std::int64_t masterSilenceMs = 2000;  // a non-master may take the role after this much master silence
   std::size_t maxRoomBytes = std::size_t{1} << 20;      // one room's and its members' properties
-  std::size_t maxRoomsPerUser = 16;                     // rooms a user id created that still exist
+  std::size_t maxRoomsPerUser = 8;                      // rooms a user id created that still exist
   std::size_t maxStoredBytes = std::size_t{256} << 20;  // every room together
 };
 
