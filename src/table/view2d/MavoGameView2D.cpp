@@ -212,6 +212,7 @@ void MavoGameView2D::SetGameScreen(const BaseGameData& receivedGameData, const B
   for (MavoGameSeatView* seat : WideScreenSeats) {
     if (!seat) continue;
     if (mavoSettings) seat->SetInactiveTurnColor(mavoSettings->InGameBackgroundColorByGameData(receivedGameData).SeatColor);
+    seat->ResetAllAnimationObjects();
   }
 }
 
