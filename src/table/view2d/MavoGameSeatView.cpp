@@ -37,7 +37,11 @@ bool ShowsSprite(const tk::Image& image, const tk::Sprite& sprite) {
 }
 }  // namespace
 
-void MavoGameSeatView::OnDestroy() { CancelScoreTween(); }
+void MavoGameSeatView::OnDestroy() {
+  // Delayed bubble calls and count-ups hold this seat.
+  platform::Tweens().CancelAll(this);
+  _scoreTweenID = -1;
+}
 
 bool MavoGameSeatView::Fill(const BaseGameClient* client, bool allowInactivePlayers, bool isMaster,
                             bool checkForCensoredWords, float turnTimeSec) {

@@ -127,9 +127,6 @@ public:
   // The timer text's colour for v seconds left.
   platform::toolkit::Color TimerColorFor(float v) const;
 
-protected:
-  void OnDestroy() override;
-
 private:
   bool _menuOpen = false;
 };
