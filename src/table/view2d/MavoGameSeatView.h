@@ -34,9 +34,9 @@ public:
   platform::toolkit::Animator* ChatBubbleAnimator = nullptr;
   platform::toolkit::Node* ChatDisabledIndicator = nullptr;  // shown while the player is muted
   platform::toolkit::Image* PlayerTurnStateImage = nullptr;
-  platform::toolkit::Sprite InactiveTurnSprite{"turn_inactive"};
-  platform::toolkit::Sprite ActiveTurnSprite{"turn_active"};
-  platform::toolkit::Sprite SkipTurnSprite{"turn_skip"};
+  platform::toolkit::Sprite InactiveTurnSprite{"turn_inactive", "turn_inactive"};
+  platform::toolkit::Sprite ActiveTurnSprite{"turn_active", "turn_active"};
+  platform::toolkit::Sprite SkipTurnSprite{"turn_skip", "turn_skip"};
   platform::toolkit::Label* PlayerName = nullptr;
   platform::toolkit::Label* PlayerLevel = nullptr;
   platform::toolkit::Node* PlayerImageContainer = nullptr;
