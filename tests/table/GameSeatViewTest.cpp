@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "View2DWorld.h"
+#include "platform/toolkit/Animator.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Node.h"
@@ -110,6 +111,73 @@ TEST(GameSeatView, RoundModeAndPictureLayout) {
     EXPECT_EQ(f.Seat.PlayerImageContainer->ActiveSelf(), c.picture);
     EXPECT_FLOAT_EQ(f.Seat.PlayerDynamicSizedContainer->Rect().SizeDelta().y, c.height);
   }
+}
+
+struct BubbleFixture : SeatFixture {
+  tk::Animator* Animator = nullptr;
+  BubbleFixture() {
+    tk::Node& canvas = *World.Scene.Canvas;
+    Seat.LosePointsBubble = &canvas.CreateChild("Bubble");
+    Seat.LosePointsBubble->SetActive(false);
+    Animator = &Seat.LosePointsBubble->Add<tk::Animator>();
+    Seat.LosePointsBubbleAnimator = Animator;
+    Seat.LosePointsText = &Seat.LosePointsBubble->CreateChild("Points").Add<tk::Label>();
+    Seat.ScoreToCenterParticleSystemContainer = &canvas.CreateChild("Particles");
+    Seat.ScoreToCenterParticleSystemContainer->SetActive(false);
+    Seat.WinBannerContainer = &canvas.CreateChild("Banner");
+    Seat.ScoreToCenterParticleLifetime = 0.4f;
+  }
+  bool BubbleShown() const { return Seat.LosePointsBubble->ActiveSelf(); }
+  bool Closing() const { return Animator->IsTriggerSet("close"); }
+};
+
+TEST(GameSeatView, ABubbleWithoutRoundsShowsAfterItsDelayAndClosesTwoSecondsLater) {
+  BubbleFixture f;
+  f.Seat.ShowScoreBubble(35, 1.5f);
+  EXPECT_EQ(f.Seat.LosePointsText->Text(), "35");
+  f.World.Scene.RunFor(1.45);
+  EXPECT_FALSE(f.BubbleShown());
+  f.World.Scene.RunFor(0.1);
+  EXPECT_TRUE(f.BubbleShown());
+  f.World.Scene.RunFor(1.9);
+  EXPECT_FALSE(f.Closing());
+  f.World.Scene.RunFor(0.1);
+  EXPECT_TRUE(f.Closing());
+}
+
+TEST(GameSeatView, ADrainingBubbleCountsDownThenClosesAndTheEffectHidesAfterItsLifetime) {
+  BubbleFixture f;
+  f.World.View->StartRoutine(f.Seat.FillScoreBubble(35, 0, 2));
+  f.World.View->StartRoutine(f.Seat.EmptyScoreBubbleIntoCenter(35, 0.5f, 3.2f));
+  f.World.Scene.RunFor(1.95);
+  EXPECT_FALSE(f.BubbleShown());
+  f.World.Scene.RunFor(0.1);
+  EXPECT_TRUE(f.BubbleShown());
+  EXPECT_EQ(f.Seat.LosePointsText->Text(), "35");
+  f.World.Scene.RunFor(1.1);  // 3.15 s
+  EXPECT_FALSE(f.Seat.ScoreToCenterParticleSystemContainer->ActiveSelf());
+  f.World.Scene.RunFor(0.05 + 0.25);  // a quarter second into the drain
+  EXPECT_TRUE(f.Seat.ScoreToCenterParticleSystemContainer->ActiveSelf());
+  const int shown = std::stoi(f.Seat.LosePointsText->Text());
+  EXPECT_GE(shown, 15);
+  EXPECT_LE(shown, 19);
+  EXPECT_FALSE(f.Closing());
+  f.World.Scene.RunFor(0.3);
+  EXPECT_TRUE(f.Closing());
+  EXPECT_NE(f.Seat.LosePointsText->Text(), "35");
+  f.World.Scene.RunFor(0.5);  // drain 0.5 s + lifetime 0.4 s after it began
+  EXPECT_FALSE(f.Seat.ScoreToCenterParticleSystemContainer->ActiveSelf());
+  EXPECT_FALSE(f.BubbleShown());
+}
+
+TEST(GameSeatView, ResettingHidesEveryRoundOverObjectAtOnce) {
+  BubbleFixture f;
+  f.Seat.LosePointsBubble->SetActive(true);
+  f.Seat.ScoreToCenterParticleSystemContainer->SetActive(true);
+  f.Seat.ResetAllAnimationObjects();
+  EXPECT_FALSE(f.BubbleShown());
+  EXPECT_FALSE(f.Seat.WinBannerContainer->ActiveSelf());
+  EXPECT_FALSE(f.Seat.ScoreToCenterParticleSystemContainer->ActiveSelf());
 }
 
 }  // namespace

@@ -101,8 +101,11 @@ TEST(View2DScreens, EachScreenFillsItsPopupButtonsAndMenuButton) {
     EXPECT_EQ(view.InvitationalGameTimerContainer->ActiveSelf(), c.invitationalTimer);
     EXPECT_EQ(view.CurrentScreen(), c.screen);
     EXPECT_TRUE(world.Screens[c.screen]->ActiveSelf());
-    for (const auto& [screen, node] : world.Screens)
-      if (screen != c.screen) EXPECT_FALSE(node->ActiveSelf()) << static_cast<int>(screen);
+    for (const auto& [screen, node] : world.Screens) {
+      if (screen != c.screen) {
+        EXPECT_FALSE(node->ActiveSelf()) << static_cast<int>(screen);
+      }
+    }
   }
 }
 

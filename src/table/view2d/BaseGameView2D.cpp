@@ -51,7 +51,7 @@ void BaseGameView2D::Init() {
 }
 
 void BaseGameView2D::OnDestroy() {
-  if (_timerTweenDescId >= 0) platform::Tweens().Cancel(_timerTweenDescId);
+  platform::Tweens().CancelAll(this);  // the timer tween and the game's delayed effects hold this view
   _timerTweenDescId = -1;
 }
 

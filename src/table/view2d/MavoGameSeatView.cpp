@@ -7,6 +7,8 @@
 #include "core/InvariantFormat.h"
 #include "game/MavoGameClient.h"
 #include "game/tutorial/MavoTutorialMaster.h"
+#include "platform/engine/Awaitables.h"
+#include "platform/engine/Engine.h"
 #include "platform/toolkit/Animator.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Label.h"
@@ -35,7 +37,11 @@ bool ShowsSprite(const tk::Image& image, const tk::Sprite& sprite) {
 }
 }  // namespace
 
-void MavoGameSeatView::OnDestroy() { CancelScoreTween(); }
+void MavoGameSeatView::OnDestroy() {
+  // Delayed bubble calls and count-ups hold this seat.
+  platform::Tweens().CancelAll(this);
+  _scoreTweenID = -1;
+}
 
 bool MavoGameSeatView::Fill(const BaseGameClient* client, bool allowInactivePlayers, bool isMaster,
                             bool checkForCensoredWords, float turnTimeSec) {
@@ -166,6 +172,61 @@ void MavoGameSeatView::ShowChatBubble(const std::string& message, const std::str
     ShowLabel(ChatBubbleText, true);
     if (ChatBubbleText) ChatBubbleText->SetText(message);
   }
+}
+
+namespace {
+void CloseBubble(tk::Animator* animator) {
+  if (!animator) return;
+  animator->ResetTrigger("close");
+  animator->SetTrigger("close");
+}
+}  // namespace
+
+void MavoGameSeatView::ShowScoreBubble(std::int32_t totalPoints, float delay) {
+  if (LosePointsText) LosePointsText->SetText(InvariantFormat::GroupedNumber(totalPoints));
+  platform::Tweens().DelayedCall(
+      delay,
+      [this] {
+        Show(LosePointsBubble, true);
+        platform::Tweens().DelayedCall(2, [this] { CloseBubble(LosePointsBubbleAnimator); }, this);
+      },
+      this);
+}
+
+platform::Routine MavoGameSeatView::FillScoreBubble(std::int32_t totalPoints, float /*duration*/, float delay) {
+  const platform::Clock& clock = GetEngine().GetClock();
+  const double start = clock.Time();
+  while (clock.Time() - start < delay) co_await platform::NextFrame{};
+  if (LosePointsText) LosePointsText->SetText(InvariantFormat::GroupedNumber(totalPoints));
+  Show(LosePointsBubble, true);
+}
+
+platform::Routine MavoGameSeatView::EmptyScoreBubbleIntoCenter(std::int32_t totalPoints, float duration, float delay) {
+  const platform::Clock& clock = GetEngine().GetClock();
+  double start = clock.Time();
+  while (clock.Time() - start < delay) co_await platform::NextFrame{};
+  CancelInvoke("DeactivateParticleSystem");
+  Invoke("DeactivateParticleSystem", duration + ScoreToCenterParticleLifetime, [this] { DeactivateParticleSystem(); });
+  Show(ScoreToCenterParticleSystemContainer, true);
+  start = clock.Time();
+  while (clock.Time() - start < duration) {
+    const double t = duration > 0 ? std::clamp((clock.Time() - start) / duration, 0.0, 1.0) : 1.0;
+    if (LosePointsText)
+      LosePointsText->SetText(InvariantFormat::GroupedNumber(static_cast<std::int32_t>(totalPoints - totalPoints * t)));
+    co_await platform::NextFrame{};
+  }
+  CloseBubble(LosePointsBubbleAnimator);
+}
+
+void MavoGameSeatView::DeactivateParticleSystem() {
+  Show(ScoreToCenterParticleSystemContainer, false);
+  Show(LosePointsBubble, false);
+}
+
+void MavoGameSeatView::ResetAllAnimationObjects() {
+  Show(LosePointsBubble, false);
+  Show(WinBannerContainer, false);
+  DeactivateParticleSystem();
 }
 
 void MavoGameSeatView::SetMute(bool isMuted) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Routine.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Sprite.h"
 #include "table/BaseGameSeatView.h"
@@ -33,9 +34,9 @@ public:
   platform::toolkit::Animator* ChatBubbleAnimator = nullptr;
   platform::toolkit::Node* ChatDisabledIndicator = nullptr;  // shown while the player is muted
   platform::toolkit::Image* PlayerTurnStateImage = nullptr;
-  platform::toolkit::Sprite InactiveTurnSprite{"turn_inactive"};
-  platform::toolkit::Sprite ActiveTurnSprite{"turn_active"};
-  platform::toolkit::Sprite SkipTurnSprite{"turn_skip"};
+  platform::toolkit::Sprite InactiveTurnSprite{"turn_inactive", "turn_inactive"};
+  platform::toolkit::Sprite ActiveTurnSprite{"turn_active", "turn_active"};
+  platform::toolkit::Sprite SkipTurnSprite{"turn_skip", "turn_skip"};
   platform::toolkit::Label* PlayerName = nullptr;
   platform::toolkit::Label* PlayerLevel = nullptr;
   platform::toolkit::Node* PlayerImageContainer = nullptr;
@@ -44,6 +45,13 @@ public:
   platform::toolkit::Label* PlayerScore = nullptr;
   platform::toolkit::Node* PlayerScoreAndNameContainer = nullptr;
   bool ActiveInNonRoundMode = true;
+  // Round-over objects.
+  platform::toolkit::Node* WinBannerContainer = nullptr;
+  platform::toolkit::Node* LosePointsBubble = nullptr;  // the bubble's object
+  platform::toolkit::Animator* LosePointsBubbleAnimator = nullptr;  // trigger "close"
+  platform::toolkit::Label* LosePointsText = nullptr;
+  platform::toolkit::Node* ScoreToCenterParticleSystemContainer = nullptr;
+  float ScoreToCenterParticleLifetime = 0.5f;  // the longest start lifetime of the effect's particles
 
   bool Fill(const BaseGameClient* client, bool allowInactivePlayers, bool isMaster, bool checkForCensoredWords,
             float turnTimeSec) override;
@@ -60,6 +68,14 @@ public:
   void SetRoundMode(bool isRoundEnabled);
   void ShowChatBubble(const std::string& message, const std::string& emoji) override;
   void SetMute(bool isMuted) override;
+
+  // A game without rounds: the points at once, the bubble after delay, closing 2 s later.
+  void ShowScoreBubble(std::int32_t totalPoints, float delay);
+  // A game with rounds; both routines run on the caller's component and wait on the game clock.
+  platform::Routine FillScoreBubble(std::int32_t totalPoints, float duration, float delay);
+  platform::Routine EmptyScoreBubbleIntoCenter(std::int32_t totalPoints, float duration, float delay);
+  void DeactivateParticleSystem();
+  void ResetAllAnimationObjects();
 
   std::int32_t PlayerScoreProp() const { return _playerScore; }
   void SetPlayerScoreProp(std::int32_t value);

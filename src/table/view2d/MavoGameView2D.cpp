@@ -69,10 +69,7 @@ void MavoGameView2D::Init() {
   BaseGameView2D::Init();
 }
 
-void MavoGameView2D::OnDestroy() {
-  platform::Tweens().CancelAll(this);
-  BaseGameView2D::OnDestroy();
-}
+
 
 void MavoGameView2D::Activate() {
   BaseGameView2D::Activate();
@@ -212,6 +209,7 @@ void MavoGameView2D::SetGameScreen(const BaseGameData& receivedGameData, const B
   for (MavoGameSeatView* seat : WideScreenSeats) {
     if (!seat) continue;
     if (mavoSettings) seat->SetInactiveTurnColor(mavoSettings->InGameBackgroundColorByGameData(receivedGameData).SeatColor);
+    seat->ResetAllAnimationObjects();
   }
 }
 

@@ -68,8 +68,8 @@ public:
   platform::toolkit::Node* EndTurnButton = nullptr;
   platform::toolkit::Node* TakeCardAnimationContainer = nullptr;
   platform::toolkit::Label* CurrentRoundText = nullptr;
-  platform::toolkit::Sprite CWArrowsSprite{"arrows_cw"};
-  platform::toolkit::Sprite CCWArrowsSprite{"arrows_ccw"};
+  platform::toolkit::Sprite CWArrowsSprite{"arrows_cw", "arrows_cw"};
+  platform::toolkit::Sprite CCWArrowsSprite{"arrows_ccw", "arrows_ccw"};
   platform::toolkit::Image* DirectionArrowsImage = nullptr;
   platform::toolkit::Animator* DirectionArrowsAnimator = nullptr;
   float DirectionArrowsAnimationLength = 0.6f;
@@ -126,9 +126,6 @@ public:
 
   // The timer text's colour for v seconds left.
   platform::toolkit::Color TimerColorFor(float v) const;
-
-protected:
-  void OnDestroy() override;
 
 private:
   bool _menuOpen = false;

@@ -129,7 +129,7 @@ void PrivateGameStartingView::Fill(const std::optional<std::vector<PlayerData>>&
     if (row->WaitingTextEllipsisAnimation) row->WaitingTextEllipsisAnimation->SetEnabled(false);
     if (row->WaitingTextRef) {
       TranslatableText& text = row->WaitingTextRef->TranslatableTextProp();
-      text.After = "!";
+      text.After.assign(1, '!');
       text.SetKey("joined", false);
     }
   }

@@ -55,8 +55,8 @@ public:
   platform::toolkit::Color WaitingForPlayerTextColor = platform::toolkit::Color::FromBytes(200, 200, 200);
   platform::toolkit::Color PlayerJoinedTextColor = platform::toolkit::Color::FromBytes(0, 158, 115);
   platform::toolkit::Image* PopupBackgroundImage = nullptr;
-  platform::toolkit::Sprite InitiatorPopupBackgroundSprite{"waiting_initiator"};
-  platform::toolkit::Sprite NonInitiatorPopupBackgroundSprite{"waiting_guest"};
+  platform::toolkit::Sprite InitiatorPopupBackgroundSprite{"waiting_initiator", "waiting_initiator"};
+  platform::toolkit::Sprite NonInitiatorPopupBackgroundSprite{"waiting_guest", "waiting_guest"};
 
   // players: the expected players, or none (then made from the state and the mapping). The caller's list
   // is never changed: the rows are built from a copy.
