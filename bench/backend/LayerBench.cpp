@@ -48,6 +48,8 @@ public:
   CloudHandle Add(const std::string&, const Fields&) override { return Pending(); }
   CloudHandle Update(const std::string&, const Fields&) override { return Pending(); }
   CloudHandle QueryEqual(const std::string&, const std::string&, const std::string&) override { return Pending(); }
+  CloudHandle List(const std::string&) override { return Pending(); }
+  CloudHandle LogAnalytics(const Value::List&) override { return Pending(); }
   CloudHandle Call(const std::string&, const Fields&) override { return Pending(); }
   ListenerId Listen(const std::string&, SnapshotCallback) override { return 1; }
   void StopListening(ListenerId) override {}

@@ -42,8 +42,6 @@ public:
   void SendGameEvent(const BaseGameData*, GameAnalyticsMoment) override {}
   void SendStartGameEvent() override {}
   void SendBecameMasterEvent() override {}
-  void SendAIMoveSwapEvent(AIMoveEventType, std::uint32_t, const BaseGameData&) override {}
-  void SendDebugEvent(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) override {}
   void SendDisconnectionEvent(const std::string&) override {}
   void SendEndGameHackEvent(std::int32_t) override {}
   void SendEarnedMoneyEvent(CurrencySourceType, std::int32_t) override {}

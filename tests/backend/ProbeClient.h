@@ -45,6 +45,8 @@ public:
   CloudHandle Add(const std::string& collectionPath, const Fields& fields) override;
   CloudHandle Update(const std::string& documentPath, const Fields& fields) override;
   CloudHandle QueryEqual(const std::string& collectionPath, const std::string& field, const std::string& text) override;
+  CloudHandle List(const std::string& collectionPath) override { return _inner->List(collectionPath); }
+  CloudHandle LogAnalytics(const Value::List& events) override { return _inner->LogAnalytics(events); }
   CloudHandle Call(const std::string& function, const Fields& request) override;
   ListenerId Listen(const std::string& documentPath, SnapshotCallback callback) override;
   void StopListening(ListenerId id) override { _inner->StopListening(id); }

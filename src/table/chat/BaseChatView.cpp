@@ -59,7 +59,7 @@ void BaseChatView::PrepareChat(const BaseGameData& gameData, const std::string& 
     const std::int32_t visual = SeatNumberConverter::LogicSeatToVisualSeatOf(gameData, mySeat, client->Seat);
     BaseGameSeatView* seat =
         visual >= 0 && static_cast<std::size_t>(visual) < seats.size() ? seats[static_cast<std::size_t>(visual)] : nullptr;
-    _chatSeatDatas.push_back({client->ID, seat, visual});
+    _chatSeatDatas.push_back({client->IDKey(), seat, visual});
   }
 
   BaseGameSettings* settings = Settings();

@@ -131,7 +131,7 @@ void BaseGameView2D::PlayAgainPressedByClient(const BaseGameClient& playAgainCli
   if (BasePopupManager::Instance) {
     auto toast = std::make_shared<PopupData>();
     toast->ContentKey = "0wantstoplayagain";
-    toast->ContentReplacers = std::vector<std::string>{playAgainClient.PlayersName};
+    toast->ContentReplacers = std::vector<std::string>{playAgainClient.PlayersName.value_or("")};
     BasePopupManager::Instance->ShowPopup(std::move(toast));
   }
   if (IsGameOverPopupMinimized) MaximizeGameOverPopup();

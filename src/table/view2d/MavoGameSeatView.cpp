@@ -49,7 +49,7 @@ bool MavoGameSeatView::Fill(const BaseGameClient* client, bool allowInactivePlay
   Show(SeatObject, !(allowInactivePlayers && client->ActivityState == BaseGameClient::ClientState::Inactive));
   if (PlayerLevel) PlayerLevel->SetText(InvariantFormat::GroupedNumber(client->PlayersLevel));
   ShowImage(PlayerTurnStateImage, true);
-  if (PlayerName) PlayerName->SetText(client->PlayersName);
+  if (PlayerName) PlayerName->SetText(client->PlayersName.value_or(""));
   const auto* mavoClient = dynamic_cast<const MavoGameClient*>(client);
   const std::int32_t total = mavoClient ? mavoClient->TotalScore() : 0;
   SetPlayerScore(total, total, false, 0, 0);

@@ -199,7 +199,7 @@ void MavoGameView2D::FillSeatLocal(std::int32_t seatViewIndex, const BaseGameDat
   if (seatViewIndex < 0 || static_cast<std::size_t>(seatViewIndex) >= WideScreenSeats.size()) return;
   if (MavoGameSeatView* seat = WideScreenSeats[static_cast<std::size_t>(seatViewIndex)])
     seat->SetMultiplayerModeAndImage(gameData.PlayersType != BaseGameData::GamePlayersType::Single,
-                                     gameClient.PlayersImageURL);
+                                     gameClient.PlayersImageURL.value_or(""));
 }
 
 void MavoGameView2D::SetGameScreen(const BaseGameData& receivedGameData, const BaseGameDataComparer& gameDataComparer,

@@ -56,8 +56,8 @@ void PrivateGameStartingView::Fill(const std::optional<std::vector<PlayerData>>&
       if (client == gameData->ClientsByIDs.end() || !client->second) continue;
       PlayerData record;
       record.DatabaseID = userID;
-      record.FullName = client->second->PlayersName;
-      record.ImageUrl = client->second->PlayersImageURL;
+      record.FullName = client->second->PlayersName.value_or("");
+      record.ImageUrl = client->second->PlayersImageURL.value_or("");
       if (XPToLevelConverterRef) {
         const auto x = static_cast<std::int32_t>(XPToLevelConverterRef->GetXPFromLevel(client->second->PlayersLevel));
         const auto y = static_cast<std::int32_t>(XPToLevelConverterRef->GetXPFromLevel(client->second->PlayersLevel + 1));
@@ -87,7 +87,7 @@ void PrivateGameStartingView::Fill(const std::optional<std::vector<PlayerData>>&
     for (const auto& client : gameData->Clients) {
       if (!client || client->ActivityState != BaseGameClient::ClientState::ActiveHuman) continue;
       if (returning && !client->IsPendingToPlayAgain) continue;
-      const auto mapped = userIDsByClientIDs.find(client->ID);
+      const auto mapped = userIDsByClientIDs.find(client->IDKey());
       if (mapped != userIDsByClientIDs.end()) joined.push_back(mapped->second);
     }
   } else {

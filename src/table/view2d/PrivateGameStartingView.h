@@ -11,7 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Sprite.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 
 namespace platform::toolkit {
 class Image;

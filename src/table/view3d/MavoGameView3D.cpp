@@ -263,7 +263,7 @@ void MavoGameView3D::LayOut(const std::shared_ptr<const BaseGameData>& previousG
 
   if (comparer && comparer->IsSkipTurn) {
     const BaseGameClient* skipped = BaseGameDataComparer::ClientAtSeat(*copy, comparer->SkippedTurnLogicSeat);
-    const auto hand = skipped ? copy->CardsByPlayerID.find(skipped->ID) : copy->CardsByPlayerID.end();
+    const auto hand = skipped ? copy->CardsByPlayerID.find(skipped->IDKey()) : copy->CardsByPlayerID.end();
     if (hand != copy->CardsByPlayerID.end()) {
       const bool local = skipped->ID == playerID;
       for (const Card* card : hand->second)
@@ -372,7 +372,7 @@ void MavoGameView3D::ScheduleColorJokerEffect(const MavoGameData& table, bool su
 void MavoGameView3D::PlayerLastCardAnimation(std::int32_t logicSeat) {
   if (!_table) return;
   const BaseGameClient* client = BaseGameDataComparer::ClientAtSeat(*_table, logicSeat);
-  const auto hand = client ? _table->CardsByPlayerID.find(client->ID) : _table->CardsByPlayerID.end();
+  const auto hand = client ? _table->CardsByPlayerID.find(client->IDKey()) : _table->CardsByPlayerID.end();
   if (hand == _table->CardsByPlayerID.end() || hand->second.empty()) return;
   Play(ISoundPlayer::MavoSoundName::LastCard);
   if (CardVisualContainer* container = CardCont(hand->second.front()->CardID)) container->Shake();

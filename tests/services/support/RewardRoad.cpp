@@ -6,7 +6,7 @@
 #include "core/TranslateUtil.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 
 namespace services_test {
 

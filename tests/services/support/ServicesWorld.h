@@ -17,7 +17,7 @@
 #include "session/ports/ILocalAdsView.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "session/ports/IShopView.h"
 #include "support/FollowedCloud.h"
 #include "support/HttpFollower.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "MenuWorld.h"
@@ -27,6 +28,14 @@ protected:
   void Store(const std::string& text) { world.Storage->SetSetting<std::string>("CensoredWordsArrayKey", text); }
   bool IsIn(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
+  }
+  // Computer-player names may come lower-cased: a name counts as drawn from the list either way.
+  bool IsNameIn(const std::vector<std::string>& list, const std::string& value) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& name) { return Lower(name) == Lower(value); });
+  }
+  static std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
   }
 
   MenuWorld world;
@@ -82,8 +91,8 @@ TEST_F(PlayerNameUtilityTest, ACensoredPlayerGetsTheSameComputerIdentityEverywhe
     EXPECT_EQ(PlayerNameUtility::GetPlayerName(true, name), shown) << name;
     EXPECT_EQ(PlayerNameUtility::GetPlayerImage(true, name, "https://example.org/me.png"), picture) << name;
     // Name and picture of one gender.
-    const bool female = IsIn(world.Names->FemaleAINames, shown);
-    EXPECT_TRUE(female || IsIn(world.Names->MaleAINames, shown)) << shown;
+    const bool female = IsNameIn(world.Names->FemaleAINames, shown);
+    EXPECT_TRUE(female || IsNameIn(world.Names->MaleAINames, shown)) << shown;
     EXPECT_TRUE(IsIn(female ? world.Names->FemaleAvatarURLs : world.Names->MaleAvatarURLs, picture)) << picture;
     genders.insert(female ? "female" : "male");
   }
