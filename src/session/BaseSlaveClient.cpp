@@ -22,11 +22,11 @@
 #include "session/ports/BaseGameView2D.h"
 #include "session/ports/BaseGameView3D.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/BaseProfileStripView.h"
+#include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/INoInternetInGamePopupView.h"
-#include "session/ports/RateUsView.h"
+#include "session/ports/IRateUsView.h"
 
 // [SECTION] set-up, [SECTION] state reception, [SECTION] moves, [SECTION] fees and rewards,
 // [SECTION] leaving and play again

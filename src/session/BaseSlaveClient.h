@@ -35,12 +35,12 @@ class BaseGameView2D;
 class BaseGameView3D;
 class BaseLocalStorage;
 class IPopupView;
-class BaseProfileStripView;
+class IProfileStripView;
 class DatabaseMaster;
 class IDisconnectedAfter2UnplayedTurnsPopup;
 class INoInternetInGamePopupView;
 class PrivateSingleGameData;
-class RateUsView;
+class IRateUsView;
 namespace InfrMultiplayer {
 class BaseMultiplayerMaster;
 }
@@ -59,7 +59,7 @@ public:
 
   // ---- [scene data] ----------------------------------------------------------------------------
   // Null means the component is absent and its calls are skipped.
-  BaseProfileStripView* ProfileStripViewRef = nullptr;
+  IProfileStripView* ProfileStripViewRef = nullptr;
   BaseGameStatsManager* GameStatsManagerRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
   BaseGameView2D* GameView2DRef = nullptr;
@@ -70,7 +70,7 @@ public:
   BaseGameRulesProxy* BaseGameRulesProxyRef = nullptr;
   BaseGameSettings* BaseGameSettingsRef = nullptr;  // null: BaseGameSettings::Instance
   BaseCompetitionMaster* CompetitionMasterRef = nullptr;
-  RateUsView* RateUsViewRef = nullptr;
+  IRateUsView* RateUsViewRef = nullptr;
   INoInternetInGamePopupView* NoInternetInGamePopupViewRef = nullptr;
   IDisconnectedAfter2UnplayedTurnsPopup* DisconnectedAfter2UnplayedTurnsPopupRef = nullptr;
 

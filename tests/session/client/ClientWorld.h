@@ -32,14 +32,14 @@
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/BaseCompetitionMaster.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/BaseProfileStripView.h"
+#include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/MavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
-#include "session/ports/RateUsView.h"
+#include "session/ports/IRateUsView.h"
 #include "support/TempDir.h"
 
 namespace client_test {
@@ -138,14 +138,14 @@ public:
   int CountStartingWith(const std::string& prefix) const;
 };
 
-class FakeRateUs : public RateUsView {
+class FakeRateUs : public IRateUsView {
 public:
   int Value = 10;
   std::int32_t FinishedGamesNeededUntilRateUs() const override { return Value; }
   void SetFinishedGamesNeededUntilRateUs(std::int32_t value) override { Value = value; }
 };
 
-class FakeProfileStrip : public BaseProfileStripView {
+class FakeProfileStrip : public IProfileStripView {
 public:
   int HardSets = 0;
   void HardSetPlayerData() override { ++HardSets; }

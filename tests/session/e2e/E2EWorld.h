@@ -36,14 +36,14 @@
 #include "session/MavoSlaveClient.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/BaseProfileStripView.h"
+#include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
 #include "session/ports/MavoGameView2D.h"
 #include "session/ports/MavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
-#include "session/ports/RateUsView.h"
+#include "session/ports/IRateUsView.h"
 #include "support/TempDir.h"
 
 namespace e2e {
@@ -123,14 +123,14 @@ public:
   void SendChatEvent(const std::string&, bool) override {}
 };
 
-class RateUs : public RateUsView {
+class RateUs : public IRateUsView {
 public:
   int Value = 10;
   std::int32_t FinishedGamesNeededUntilRateUs() const override { return Value; }
   void SetFinishedGamesNeededUntilRateUs(std::int32_t value) override { Value = value; }
 };
 
-class ProfileStrip : public BaseProfileStripView {
+class ProfileStrip : public IProfileStripView {
 public:
   void HardSetPlayerData() override {}
 };

@@ -1,10 +1,11 @@
 #pragma once
-// The rate-us prompt, as far as the game session counts down to it.
+// The rate-us prompt, as far as the game session counts down to it. The UI layer's RateUsView
+// implements it.
 #include <cstdint>
 
-class RateUsView {
+class IRateUsView {
 public:
-  virtual ~RateUsView() = default;
+  virtual ~IRateUsView() = default;
   // Games still to finish before the prompt (stored as "FinishedGamesNeedUntilRateUsKey").
   virtual std::int32_t FinishedGamesNeededUntilRateUs() const = 0;
   virtual void SetFinishedGamesNeededUntilRateUs(std::int32_t value) = 0;

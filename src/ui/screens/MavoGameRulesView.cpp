@@ -1,0 +1,3 @@
+#include "ui/screens/MavoGameRulesView.h"
+
+platform::Routine MavoGameRulesView::PositionElements() { co_return; }
