@@ -11,7 +11,7 @@
 #include "game/MavoGlobalClassFactory.h"
 #include "platform/render/AudioPort.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "core/PlayerData.h"
+#include "session/ports/PlayerData.h"
 #include "ui/popups/PopupPrefabs.h"
 #include "ui/screens/IPeriodicHighScoreView.h"
 #include "ui/screens/BasePlayerDataView.h"
@@ -41,6 +41,8 @@ public:
   void SendGameEvent(const BaseGameData*, GameAnalyticsMoment) override {}
   void SendStartGameEvent() override {}
   void SendBecameMasterEvent() override {}
+  void SendAIMoveSwapEvent(AIMoveEventType, std::uint64_t, const BaseGameData&) override {}
+  void SendDebugEvent(const std::string&, const std::vector<std::string>&, const std::vector<DebugValue>&) override {}
   void SendDisconnectionEvent(const std::string&) override {}
   void SendEndGameHackEvent(std::int32_t) override {}
   void SendEarnedMoneyEvent(CurrencySourceType, std::int32_t) override {}
