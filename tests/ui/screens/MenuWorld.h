@@ -11,7 +11,7 @@
 #include "game/MavoGlobalClassFactory.h"
 #include "platform/render/AudioPort.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "ui/popups/PopupPrefabs.h"
 #include "ui/screens/IPeriodicHighScoreView.h"
 #include "ui/screens/BasePlayerDataView.h"
