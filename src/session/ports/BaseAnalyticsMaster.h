@@ -69,6 +69,10 @@ public:
   virtual void SendShareAppEvent() {}
   // "Rate" with "Rating" = the number of stars.
   virtual void SendRateEvent(std::int32_t /*rating*/) {}
+
+  // Reports of the flow controller, in the same way.
+  // "LevelUp" with the level reached.
+  virtual void SendLevelUpEvent(std::int32_t /*level*/) {}
 };
 
 template <> struct EnumNames<BaseAnalyticsMaster::GameAnalyticsMoment> {

@@ -1,0 +1,51 @@
+#pragma once
+// The in-game views while this build has none: they accept every call and draw nothing, so the session
+// plays whole games without a table on screen. The screens asked for are kept, for the program's log and
+// for tests.
+#include <vector>
+
+#include "core/flow/LaterComponent.h"
+#include "session/ports/MavoGameView2D.h"
+#include "session/ports/MavoGameView3D.h"
+
+class NullGameView2D : public MavoGameView2D {
+public:
+  std::vector<GameScreenName> Screens;
+
+  void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override { _later.Touch("drawing"); }
+  platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
+                                        std::shared_ptr<const BaseGameDataComparer>, std::string) override;
+  void SetTimer(float, bool) override {}
+  void PauseTimer() override {}
+  void ShowScreen(GameScreenName screen, std::int32_t) override { Screens.push_back(screen); }
+  bool SetPreGameScreen(const BaseGameData&, const BaseGameDataComparer&) override { return false; }
+  void SetGameScreen(const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
+  void SetPlayers(const BaseGameData&, const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
+  void SetRoundOver(const BaseGameData&, const BaseGameDataComparer&, const std::string&, const PlayerData*, bool,
+                    const std::optional<std::vector<std::string>>&) override {}
+  void SetRoundOverControls(const BaseGameData&, const BaseGameData&, const BaseGameDataComparer&, const std::string&,
+                            const PlayerData*, bool) override {}
+  void SetPauseEnabled(bool) override {}
+  void SetGameValue(std::int32_t) override {}
+  void PlayAgainPressedByClient(const BaseGameClient&) override {}
+  void ResetGameView2D(bool) override {}
+  void LeaveGameConfirmed() override {}
+  void IllegalMove() override {}
+  void PrivateGameCreated(const PrivateSingleGameData&) override {}
+
+private:
+  LaterComponent _later{"the in-game screens"};
+};
+
+class NullGameView3D : public MavoGameView3D {
+public:
+  void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override { _later.Touch("drawing"); }
+  platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
+                                        std::shared_ptr<const BaseGameDataComparer>, std::string) override;
+  void SetGameScreen(const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
+  void HideColorSelector(std::int32_t) override {}
+  void ColorSelectorPopped() override {}
+
+private:
+  LaterComponent _later{"the card table"};
+};
