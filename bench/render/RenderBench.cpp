@@ -3,9 +3,7 @@
 // software renderer of the snapshots, beside two floors measured in the same run:
 //   Floor_ClearPresent  - a bare SDL frame: clear and present;
 //   Floor_PlainSdl      - the same quads and pre-rendered texts drawn with plain SDL calls.
-// Every frame ends with a one-pixel read-back, so the GL pipeline cannot run ahead of the clock,
-// and times are wall-clock (UseRealTime): the GL work is not all on this thread.
-// No display is needed: SDL_VIDEODRIVER defaults to "offscreen" (EGL) here.
+// Times are wall-clock (UseRealTime): the GL work is not all on this thread (see BenchTarget.h).
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "DemoScreen.h"
 #include "platform/base/Log.h"
 #include "platform/bidi/Bidi.h"
@@ -31,38 +30,9 @@ namespace rd = platform::render;
 namespace sc = platform::scene3d;
 namespace tk = platform::toolkit;
 
-enum class Backend { OpenGl, Software };
-
-// A 1080x1920 drawing target of either kind.
-struct Target {
-  std::unique_ptr<rd::Window> Window;
-  std::unique_ptr<rd::OffscreenTarget> Offscreen;
-  SDL_Renderer* Renderer = nullptr;
-
-  explicit Target(Backend backend) {
-    if (backend == Backend::Software) {
-      Offscreen = std::make_unique<rd::OffscreenTarget>(1080, 1920);
-      Renderer = Offscreen->Renderer();
-      return;
-    }
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    rd::WindowOptions options;
-    options.Width = 1080;
-    options.Height = 1920;
-    options.VSync = false;
-    options.Hidden = true;
-    Window = std::make_unique<rd::Window>(options);
-    if (Window->Ok() && Window->RendererName() == "opengl") Renderer = Window->Renderer();
-  }
-  void EndFrame() {
-    Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(Renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-    benchmark::DoNotOptimize(pixel);
-    SDL_RenderPresent(Renderer);
-  }
-};
+using bench_render::Backend;
+using bench_render::Skip;
+using bench_render::Target;
 
 // The screen, ready to draw on one target.
 struct Screen {
@@ -81,12 +51,6 @@ struct Screen {
     demo::BuildGameTable(Table, Cards);
   }
 };
-
-void Skip(benchmark::State& state, const char* why) {
-  state.SkipWithError(why);
-  for (auto _ : state) {
-  }
-}
 
 void BM_Floor_ClearPresent(benchmark::State& state, Backend backend) {
   Target target(backend);

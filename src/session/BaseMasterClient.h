@@ -41,7 +41,7 @@ class BaseGameSettings;
 class BaseLocalStorage;
 class BaseTutorialMaster;
 class NonHumanPlayerInfoGenerator;
-class PeltoTweener;
+class IPeltoTweener;
 class SocialMaster;
 namespace InfrMultiplayer {
 class BaseMultiplayerMaster;
@@ -69,7 +69,7 @@ public:
   BaseAIWrapper* BaseAIWrapperRef = nullptr;
   BaseCompetitionMaster* CompetitionMasterRef = nullptr;
   BaseTutorialMaster* TutorialMasterRef = nullptr;
-  PeltoTweener* PeltoTweenerRef = nullptr;            // null: no card tween ever runs
+  const IPeltoTweener* PeltoTweenerRef = nullptr;      // null: no card tween ever runs
   platform::IRandomSource* RandomSourceRef = nullptr;  // null: the process-wide source
 
   // ---- pacing constants (seconds)

@@ -11,7 +11,7 @@
 #include "session/BaseMasterClient.h"
 #include "session/BaseMultiplayerMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/PeltoTweener.h"
+#include "session/ports/IPeltoTweener.h"
 
 using platform::Log;
 using platform::NextFrame;

@@ -19,8 +19,8 @@
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/BaseCompetitionMaster.h"
 #include "session/ports/BaseGameStatsManager.h"
-#include "session/ports/BaseGameView2D.h"
-#include "session/ports/BaseGameView3D.h"
+#include "session/ports/IBaseGameView2D.h"
+#include "session/ports/IBaseGameView3D.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
@@ -36,7 +36,7 @@ using GameState = BaseGameData::GameState;
 using PlayersType = BaseGameData::GamePlayersType;
 using ClientState = BaseGameClient::ClientState;
 using Moment = BaseAnalyticsMaster::GameAnalyticsMoment;
-using Screen = BaseGameView2D::GameScreenName;
+using Screen = IBaseGameView2D::GameScreenName;
 
 bool IsPrivateOrInvitational(const BaseGameData& gameData) {
   return gameData.PlayersType == PlayersType::Private || gameData.PlayersType == PlayersType::Invitational;
@@ -352,8 +352,8 @@ void BaseSlaveClient::UpdateViews(const std::shared_ptr<BaseGameData>& previous,
   const BaseGameData& R = *received;
   const std::string& me = MyID();
   const PlayerData* player = DatabaseMasterRef ? DatabaseMasterRef->Player() : nullptr;
-  BaseGameView2D* view2D = GameView2DRef;
-  BaseGameView3D* view3D = GameView3DRef;
+  IBaseGameView2D* view2D = GameView2DRef;
+  IBaseGameView3D* view3D = GameView3DRef;
 
   if (view2D && (c.RoundOverScreenShouldAppear || c.GameOverScreenShouldAppear || c.IsFirstDataOfGameplay ||
                  c.NoPreviousGameDataExists))

@@ -7,7 +7,7 @@
 #include "game/MavoGlobalClassFactory.h"
 #include "game/MavoMoveValidationState.h"
 #include "game/MavoRulesSet.h"
-#include "session/ports/SeatNumberConverter.h"
+#include "session/ports/ISeatNumberConverter.h"
 
 namespace {
 using Joker = Card::CardValue::JokerCardTypes;

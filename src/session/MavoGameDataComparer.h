@@ -10,14 +10,14 @@
 class MavoGameData;
 class MavoGameDataManipulator;
 class MavoGlobalClassFactory;
-class SeatNumberConverter;
+class ISeatNumberConverter;
 
 class MavoGameDataComparer : public BaseGameDataComparer {
 public:
   // What the card game's part reads besides the two states.
   struct MavoContext {
     const MavoGameDataManipulator* Rules = nullptr;  // none: a default rules engine (it keeps no state)
-    const SeatNumberConverter* SeatConverter = nullptr;  // none: SkippedTurnVisualSeat stays -1
+    const ISeatNumberConverter* SeatConverter = nullptr;  // none: SkippedTurnVisualSeat stays -1
     std::int32_t StoredTournamentHighScore = 0;          // MavoAITournamentHighscore
     std::int32_t AvailableSeats = 4;                     // the settings' seat count, for the skip search
   };

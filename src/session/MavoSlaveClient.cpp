@@ -12,8 +12,8 @@
 #include "game/MavoMovesData.h"
 #include "platform/base/Log.h"
 #include "session/MavoGameDataComparer.h"
-#include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView2D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/ISoundPlayer.h"
 
 namespace {
@@ -29,8 +29,8 @@ void MavoSlaveClient::Init() {
   }
 }
 
-MavoGameView2D* MavoSlaveClient::View2D() const { return dynamic_cast<MavoGameView2D*>(GameView2DRef); }
-MavoGameView3D* MavoSlaveClient::View3D() const { return dynamic_cast<MavoGameView3D*>(GameView3DRef); }
+IMavoGameView2D* MavoSlaveClient::View2D() const { return dynamic_cast<IMavoGameView2D*>(GameView2DRef); }
+IMavoGameView3D* MavoSlaveClient::View3D() const { return dynamic_cast<IMavoGameView3D*>(GameView3DRef); }
 MavoLocalStorage* MavoSlaveClient::Storage() const { return dynamic_cast<MavoLocalStorage*>(LocalStorageRef); }
 
 void MavoSlaveClient::CompareGameDatas(const std::shared_ptr<BaseGameData>& receivedGameData) {
@@ -57,7 +57,7 @@ void MavoSlaveClient::GameDataChangedHandlerLocal(const BaseGameData& receivedGa
   if (!R) return;
   const BaseGameDataComparer& comparer = *_gameDataComparer;
   if (comparer.TurnNumberUpdated) {
-    if (MavoGameView3D* view = View3D()) view->HideColorSelector(R->CurrentColor);
+    if (IMavoGameView3D* view = View3D()) view->HideColorSelector(R->CurrentColor);
   }
 
   const BaseGameClient* mine = MyClientIn(R);
@@ -112,7 +112,7 @@ std::unique_ptr<BaseMoveValidationState> MavoSlaveClient::PlayerMoveHandler(cons
   std::unique_ptr<BaseMoveValidationState> result = BaseSlaveClient::PlayerMoveHandler(movesData);
   const auto* verdict = dynamic_cast<const MavoMoveValidationState*>(result.get());
   if (movesData.TypeOfMove != BaseMovesData::MoveType::AI && verdict && verdict->ColorSelectionShouldPop) {
-    if (MavoGameView3D* view = View3D()) view->ColorSelectorPopped();
+    if (IMavoGameView3D* view = View3D()) view->ColorSelectorPopped();
   }
   return result;
 }
@@ -122,7 +122,7 @@ void MavoSlaveClient::ShowMoveRejectedToPlayer(const BaseMoveValidationState& mo
   const auto* game = dynamic_cast<const MavoGameData*>(_gameData.get());
   // While a colour is owed the cards go back without the illegal-move notice.
   if (game && game->MustSelectColorToEndTurn) return;
-  if (MavoGameView2D* view = View2D()) view->IllegalMove();
+  if (IMavoGameView2D* view = View2D()) view->IllegalMove();
 }
 
 void MavoSlaveClient::MoveSoundHandle(const BaseMovesData& movesData, const BaseMoveValidationState* /*moveState*/) {
@@ -131,7 +131,7 @@ void MavoSlaveClient::MoveSoundHandle(const BaseMovesData& movesData, const Base
 }
 
 void MavoSlaveClient::PrivateGameCreated(const PrivateSingleGameData& singleGameData) {
-  if (MavoGameView2D* view = View2D()) view->PrivateGameCreated(singleGameData);
+  if (IMavoGameView2D* view = View2D()) view->PrivateGameCreated(singleGameData);
 }
 
 void MavoSlaveClient::RewardPlayer(BaseGameData& gameData) {

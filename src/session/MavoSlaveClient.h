@@ -8,10 +8,10 @@
 
 #include "session/BaseSlaveClient.h"
 
-class MavoGameView2D;
-class MavoGameView3D;
+class IMavoGameView2D;
+class IMavoGameView3D;
 class MavoLocalStorage;
-class SeatNumberConverter;
+class ISeatNumberConverter;
 
 class MavoSlaveClient : public BaseSlaveClient {
 public:
@@ -19,7 +19,7 @@ public:
   static constexpr double TakeCardsAndEndTheGameDelaySec = 1;
 
   // The table layer's seat mapping, for the skipped player's on-screen seat; may be absent.
-  const SeatNumberConverter* SeatNumberConverterRef = nullptr;
+  const ISeatNumberConverter* SeatNumberConverterRef = nullptr;
 
   void Init() override;
   void CompareGameDatas(const std::shared_ptr<BaseGameData>& receivedGameData) override;
@@ -39,8 +39,8 @@ public:
   void TakeCardsAndEndTheGame();
 
 private:
-  MavoGameView2D* View2D() const;
-  MavoGameView3D* View3D() const;
+  IMavoGameView2D* View2D() const;
+  IMavoGameView3D* View3D() const;
   MavoLocalStorage* Storage() const;
 
   std::int32_t _takeCardsTurnNum = -1;  // the turn that armed "TakeCardsAndEndTheGame"

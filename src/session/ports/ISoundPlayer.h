@@ -17,10 +17,18 @@ public:
     Neutral = 0, Positive = 1, Negative = 2, Pop = 3, Click = 4, Click2 = 5, Click3 = 6, Click4 = 7,
     ClangingCoinClick = 8, MouseClick = 9, LightClick = 10, ToggledOff = 11, ToggledOn = 12
   };
+  // The card game's own sounds; a key of this enumeration is another sound than the SoundName of the same
+  // number.
+  enum class MavoSoundName : std::int32_t {
+    SwitchDirection = 0, SkipTurn = 1, SwitchColor = 2, TwoPlusActivated = 3, TwoCardsTaken = 4, EndTurn = 5,
+    LastCard = 6, PlayerTurn = 7, TournamentWin = 8, TournamentLose = 9, TournamentHighScore = 10,
+    ScoreBubblesToCenter = 11, ScoreBubblesToUser = 12, PointsToProfileStrip = 13
+  };
 
   static inline ISoundPlayer* Instance = nullptr;
 
   virtual ~ISoundPlayer() = default;
   // Plays now, or after the delay a previous sound imposed.
   virtual void PlayNamedSound(SoundName soundName) = 0;
+  virtual void PlayNamedSound(MavoSoundName soundName) = 0;
 };

@@ -1,18 +1,14 @@
 #pragma once
 // The card game's sound service: the framework's tables plus the game's own sounds, looked up apart
 // from the framework's (a game sound and a framework sound with the same number are different sounds).
-#include <cstdint>
 #include <vector>
 
 #include "ui/sound/SoundMaster.h"
 
 class MavoSoundMaster : public SoundMaster {
 public:
-  enum class MavoSoundName : std::int32_t {
-    SwitchDirection = 0, SkipTurn = 1, SwitchColor = 2, TwoPlusActivated = 3, TwoCardsTaken = 4, EndTurn = 5,
-    LastCard = 6, PlayerTurn = 7, TournamentWin = 8, TournamentLose = 9, TournamentHighScore = 10,
-    ScoreBubblesToCenter = 11, ScoreBubblesToUser = 12, PointsToProfileStrip = 13
-  };
+  // Declared on the sound port so the session and the table can name the game's sounds.
+  using MavoSoundName = ISoundPlayer::MavoSoundName;
   struct MavoSoundByEnum {
     MavoSoundName EnumInst = MavoSoundName::SwitchDirection;
     ClipId AudioClipInst = platform::render::kNoClip;

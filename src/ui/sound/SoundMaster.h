@@ -52,6 +52,8 @@ public:
 
   static SoundMaster* Instance() { return _instance; }
   void PlayNamedSound(SoundName soundName) override { PlaySound(soundName); }
+  // The game's sounds have clips once the game's subclass has added its tables.
+  void PlayNamedSound(MavoSoundName soundName) override { PlaySound(soundName); }
 
 protected:
   void OnDisable() override;  // the waiting routine stops with the component

@@ -1,5 +1,5 @@
 #pragma once
-// Compares a drawn image with its committed reference PNG in tests/platform/render/reference/.
+// Compares a drawn image with its committed reference PNG (by default in tests/platform/render/reference/).
 // MAVO_UPDATE_SNAPSHOTS=1 writes the image as the new reference instead (and the check passes).
 // On a mismatch the drawn image is written beside the test binary as <name>.actual.png.
 #include <filesystem>

@@ -103,7 +103,8 @@ int RecordingAnalytics::CountStartingWith(const std::string& prefix) const {
 
 // ---- a device ----------------------------------------------------------------------------------
 
-Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::move(id)) {
+Device::Device(World& world, std::string id, int index, const std::function<void(Device&)>& beforeInit)
+    : Owner(world), Id(std::move(id)) {
   InfrMultiplayer::BaseMultiplayerMaster::SetPlayerInGameID(Id);
   platform::SetPreferenceStore(Store);
   Database.Record.FullName = "Player " + Id;
@@ -174,6 +175,7 @@ Device::Device(World& world, std::string id, int index) : Owner(world), Id(std::
   Client->RateUsViewRef = &RateUs;
   Client->NoInternetInGamePopupViewRef = &NoInternet;
   Client->DisconnectedAfter2UnplayedTurnsPopupRef = &Disconnected;
+  if (beforeInit) beforeInit(*this);
 
   Room->Init();
   AI->Init();
@@ -264,8 +266,8 @@ World::~World() {
   BaseGameSettings::Instance = nullptr;
 }
 
-Device& World::AddDevice(const std::string& id) {
-  Devices.push_back(std::make_unique<Device>(*this, id, static_cast<int>(Devices.size())));
+Device& World::AddDevice(const std::string& id, const std::function<void(Device&)>& beforeInit) {
+  Devices.push_back(std::make_unique<Device>(*this, id, static_cast<int>(Devices.size()), beforeInit));
   return *Devices.back();
 }
 

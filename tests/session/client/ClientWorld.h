@@ -35,8 +35,8 @@
 #include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
-#include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView2D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/IRateUsView.h"
@@ -44,7 +44,7 @@
 
 namespace client_test {
 
-class RecordingView2D : public MavoGameView2D {
+class RecordingView2D : public IMavoGameView2D {
 public:
   std::vector<GameScreenName> Screens;
   int Arrangements = 0;
@@ -83,7 +83,7 @@ public:
   void PrivateGameCreated(const PrivateSingleGameData&) override {}
 };
 
-class RecordingView3D : public MavoGameView3D {
+class RecordingView3D : public IMavoGameView3D {
 public:
   int Arrangements = 0;
   int ColorSelectors = 0;
@@ -170,7 +170,9 @@ class World;
 
 class Device {
 public:
-  Device(World& world, std::string id, int index);
+  // beforeInit runs once every component exists and before the start-up's Init calls (a test puts a real
+  // view in place there).
+  Device(World& world, std::string id, int index, const std::function<void(Device&)>& beforeInit = {});
   ~Device();
 
   void Use();  // installs this device's in-game id, store and process-wide instances
@@ -230,7 +232,7 @@ public:
   World();
   ~World();
 
-  Device& AddDevice(const std::string& id);
+  Device& AddDevice(const std::string& id, const std::function<void(Device&)>& beforeInit = {});
   // The first device creates the room, the others join it; the host adds computer players for the seats
   // left. Waits until every device shows the running game.
   void StartGame(int targetPlayers, int turnTimeIndex = 1);

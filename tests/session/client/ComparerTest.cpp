@@ -12,7 +12,7 @@
 #include "session/BaseGameDataComparer.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/ports/BaseCompetitionMaster.h"
-#include "session/ports/SeatNumberConverter.h"
+#include "session/ports/ISeatNumberConverter.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ public:
 };
 
 // Visual seat = 10 + logical seat, so the test sees that the converter was asked about the right seat.
-class MarkingSeatConverter : public SeatNumberConverter {
+class MarkingSeatConverter : public ISeatNumberConverter {
 public:
   std::int32_t LogicSeatToVisualSeat(const BaseGameData&, std::int32_t, std::int32_t target) const override {
     return 10 + target;

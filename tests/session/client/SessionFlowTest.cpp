@@ -13,7 +13,7 @@ namespace {
 
 using namespace client_test;
 using GameState = BaseGameData::GameState;
-using Screen = BaseGameView2D::GameScreenName;
+using Screen = IBaseGameView2D::GameScreenName;
 
 int Fee(Device& device) { return device.Settings->GetGameValue(0); }
 

@@ -39,8 +39,8 @@
 #include "session/ports/IProfileStripView.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IDisconnectedAfter2UnplayedTurnsPopup.h"
-#include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView2D.h"
+#include "session/ports/IMavoGameView3D.h"
 #include "session/ports/INoInternetInGamePopupView.h"
 #include "session/ports/PlayerData.h"
 #include "session/ports/IRateUsView.h"
@@ -53,7 +53,7 @@ const char* ToString(ServiceKind kind);
 
 // ---- stand-ins of the views and services a station's player client talks to --------------------------
 
-class View2D : public MavoGameView2D {
+class View2D : public IMavoGameView2D {
 public:
   void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override {}
   platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
@@ -78,7 +78,7 @@ public:
   int IllegalMoves = 0;
 };
 
-class View3D : public MavoGameView3D {
+class View3D : public IMavoGameView3D {
 public:
   void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override {}
   platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,

@@ -4,11 +4,11 @@
 #include "game/BaseGlobalClassFactory.h"
 #include "game/MavoGameClient.h"
 #include "game/MavoHostRules.h"
-#include "session/ports/PeltoTweener.h"
+#include "session/ports/IPeltoTweener.h"
 
 namespace host_test {
 
-class TestTweener : public PeltoTweener {
+class TestTweener : public IPeltoTweener {
 public:
   bool running = false;
   bool AnyTweensRunning() const override { return running; }

@@ -1,6 +1,7 @@
 #pragma once
-// What the 2D game view and the 3D card table share: they raise the player's moves and animate from one
-// game state to the next.
+// What the player client needs of the 2D game view and of the 3D card table: they raise the player's
+// moves and animate from one game state to the next. The table layer's BaseGameView implements it; the
+// base is virtual, so a view that implements a more specific view interface as well holds one event.
 #include <memory>
 #include <string>
 
@@ -11,12 +12,12 @@ class BaseGameData;
 class BaseGameDataComparer;
 class BaseMovesData;
 
-class BaseGameView {
+class IBaseGameView {
 public:
   // A card, a colour, take cards, end turn, or a move of kind AI; MoveMakingSeat -1 is the local player.
   Event<const BaseMovesData&> EMoveMade;
 
-  virtual ~BaseGameView() = default;
+  virtual ~IBaseGameView() = default;
 
   virtual void SetLastKnownGameData(std::shared_ptr<const BaseGameData> currentGameData,
                                     const std::string& currentPlayerID) = 0;

@@ -1,10 +1,11 @@
 #pragma once
-// The card game's 3D table: the colour selector.
+// The card game's 3D table, as the player client drives it: the colour selector. The table layer's
+// MavoGameView3D implements it.
 #include <cstdint>
 
-#include "session/ports/BaseGameView3D.h"
+#include "session/ports/IBaseGameView3D.h"
 
-class MavoGameView3D : public BaseGameView3D {
+class IMavoGameView3D : public virtual IBaseGameView3D {
 public:
   // The colour buttons fly out; the board takes touches again.
   virtual void HideColorSelector(std::int32_t selectedColor) = 0;

@@ -1,10 +1,10 @@
 #pragma once
-// The 3D card table, as the player client drives it.
+// The 3D card table, as the player client drives it; the table layer's BaseGameView3D implements it.
 #include <string>
 
-#include "session/ports/BaseGameView.h"
+#include "session/ports/IBaseGameView.h"
 
-class BaseGameView3D : public BaseGameView {
+class IBaseGameView3D : public virtual IBaseGameView {
 public:
   // Sets the table up for a new game or round.
   virtual void SetGameScreen(const BaseGameData& gameData, const BaseGameDataComparer& gameDataComparer,

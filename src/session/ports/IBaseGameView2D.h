@@ -1,17 +1,17 @@
 #pragma once
 // The 2D layer of the game table (seats, turn timer, waiting, pause and game-over screens), as the player
-// client drives it.
+// client drives it. The table layer's BaseGameView2D implements it.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "session/ports/BaseGameView.h"
+#include "session/ports/IBaseGameView.h"
 
 class BaseGameClient;
 class PlayerData;
 
-class BaseGameView2D : public BaseGameView {
+class IBaseGameView2D : public virtual IBaseGameView {
 public:
   enum class GameScreenName : std::int32_t {
     InitializingGame = 0,
