@@ -22,7 +22,7 @@
 #include "session/BaseSlaveClient.h"
 #include "session/ConnectivityMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
-#include "session/ports/BaseGameView3D.h"
+#include "session/ports/IBaseGameView3D.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/IPopupView.h"
@@ -212,7 +212,7 @@ void BaseFlowMaster::SetState(FlowState value) {
     case FlowState::Game:
       SetActive(menu, false);
       SetActive(GameView2DObject, true);
-      if (GameView2DRef) GameView2DRef->ShowScreen(BaseGameView2D::GameScreenName::InitializingGame, 0);
+      if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::InitializingGame, 0);
       if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
       SetActive(GameView3DObject, true);
       SetActive(strip, false);
@@ -429,7 +429,7 @@ void BaseFlowMaster::AboutToReenterDisconnectedRoom(bool success) {
   }
   if (MasterClientRef) MasterClientRef->StopAllTimers();
   SetState(FlowState::Game);
-  if (GameView2DRef) GameView2DRef->ShowScreen(BaseGameView2D::GameScreenName::ResumingGame, 0);
+  if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::ResumingGame, 0);
   if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
 }
 
@@ -489,7 +489,7 @@ platform::Routine BaseFlowMaster::PlayNowCR(std::shared_ptr<BasePreGameData> req
                                   : settings.PlayerCoinsToRecommendedValueIndex(coins, true);
   if (LocalStorageRef) LocalStorageRef->SetSavedGameData(nullptr);
   SetState(FlowState::Game);
-  if (GameView2DRef) GameView2DRef->ShowScreen(BaseGameView2D::GameScreenName::InitializingGame, chosen);
+  if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::InitializingGame, chosen);
   co_await platform::NextFrame{};
 
   const std::int32_t firstTime = settings.AllowedPlayNowTimeIndexes.empty() ? 0 : settings.AllowedPlayNowTimeIndexes[0];

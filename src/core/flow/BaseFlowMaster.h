@@ -17,12 +17,12 @@
 #include "core/flow/LaterComponent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RoutineHandle.h"
-#include "session/ports/BaseGameView2D.h"
+#include "session/ports/IBaseGameView2D.h"
 #include "session/ports/CurrencyTypes.h"
 
 class BaseGameData;
 class BaseGameSettings;
-class BaseGameView3D;
+class IBaseGameView3D;
 class BaseGlobalClassFactory;
 class BaseLocalStorage;
 class BaseMasterClient;
@@ -58,8 +58,8 @@ public:
   BaseSlaveClient* SlaveClientRef = nullptr;
   BaseMenuView* MenuViewRef = nullptr;
   BaseProfileStripView* ProfileStripRef = nullptr;
-  BaseGameView2D* GameView2DRef = nullptr;
-  BaseGameView3D* GameView3DRef = nullptr;
+  IBaseGameView2D* GameView2DRef = nullptr;
+  IBaseGameView3D* GameView3DRef = nullptr;
   // The objects the state switch turns on and off (the views' own objects when unset).
   platform::GameObject* GameView2DObject = nullptr;
   platform::GameObject* GameView3DObject = nullptr;

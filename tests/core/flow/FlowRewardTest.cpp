@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "core/flow/NullGameViews.h"
+#include "core/flow/NullGameView2D.h"
 
 namespace flow_testing {
 namespace {

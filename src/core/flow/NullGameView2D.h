@@ -1,14 +1,12 @@
 #pragma once
-// The in-game views while this build has none: they accept every call and draw nothing, so the session
-// plays whole games without a table on screen. The screens asked for are kept, for the program's log and
-// for tests.
+// The in-game screens (HUD) while this build has none: it accepts every call and draws nothing, so the
+// session plays whole games with only the table on screen. The screens asked for are kept for tests.
 #include <vector>
 
 #include "core/flow/LaterComponent.h"
-#include "session/ports/MavoGameView2D.h"
-#include "session/ports/MavoGameView3D.h"
+#include "session/ports/IMavoGameView2D.h"
 
-class NullGameView2D : public MavoGameView2D {
+class NullGameView2D : public IMavoGameView2D {
 public:
   std::vector<GameScreenName> Screens;
 
@@ -35,17 +33,4 @@ public:
 
 private:
   LaterComponent _later{"the in-game screens"};
-};
-
-class NullGameView3D : public MavoGameView3D {
-public:
-  void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override { _later.Touch("drawing"); }
-  platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
-                                        std::shared_ptr<const BaseGameDataComparer>, std::string) override;
-  void SetGameScreen(const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
-  void HideColorSelector(std::int32_t) override {}
-  void ColorSelectorPopped() override {}
-
-private:
-  LaterComponent _later{"the card table"};
 };
