@@ -4,7 +4,9 @@
 // kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
 // record on this device. Components of later work (backend, shop, ads, social) are the flow's null
 // objects.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "AppOptions.h"
 #include "core/flow/NullGameView2D.h"
@@ -12,6 +14,7 @@
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
+#include "platform/image/Image.h"
 #include "platform/render/AudioPort.h"
 #include "platform/render/TextureStore.h"
 #include "platform/scene3d/OrthoCamera.h"
@@ -98,6 +101,9 @@ public:
   MavoGameDataManipulator Rules;
   OfflineDatabase Database;
   NullGameView2D GameScreens;
+
+  // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
+  std::function<void(const std::string&, const platform::RgbaImage&)> UploadTexture;
 
   SceneLoaderManager* Loader = nullptr;
   LoadingSceneView* Loading = nullptr;

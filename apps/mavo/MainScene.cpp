@@ -96,6 +96,7 @@ void GameScenes::BuildMainScene() {
   m.Loader = &services.AddComponent<ImageURLLoader>();
   m.Loader->NonHumanPlayerInfoGeneratorRef = m.Names;
   m.Loader->PreloadedAvatars = MenuAvatarSprites();
+  m.Loader->UploadTexture = UploadTexture;
   m.Loader->UnsuccessfulLoadImage = tk::Sprite::WholeTexture(menu_art::AvatarFailed, 256, 256);
   m.Loader->LoadingAnimationTemplate = tk::Node::Create("Spinner");
   m.Loader->LoadingAnimationTemplate->Add<tk::Image>().SetSprite(tk::Sprite::WholeTexture(menu_art::Spinner, 128, 128));
@@ -192,8 +193,14 @@ void GameScenes::WireMainScene() {
   flow.ProfileStripRef = m.Menu.ProfileStrip;
   flow.GameView2DRef = &GameScreens;
   flow.GameView3DRef = m.Table.View;
-  flow.GameView3DObject = m.Table.ViewObject;
+  flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
+
+  // No backend: the player record on this device is the login, and the menu shows it at once.
+  flow.InitialLogin = [this, &m] {
+    m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, true);
+    return false;
+  };
 
   // The start-up's wiring table: the Init of each component this build has, under its label.
   flow.InitSteps = {
@@ -206,7 +213,7 @@ void GameScenes::WireMainScene() {
       {"AIWrapper", [&m] { m.AI->Init(); }},
       {"translationUtil", [&m] { m.Translate->Init(); }},
       {"soundsMaster", [&m] { m.Sounds->Init(); }},
-      {"gameView3D", [&m] { m.Table.View->Deactivate(); }},  // built and initialised with the table
+      {"gameView3D", [] {}},  // built and initialised with the table
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it

@@ -61,6 +61,11 @@ int RunWindow(const AppOptions& options) {
 
   platform::Engine engine;
   GameScenes game(engine, options, cards, audio);
+  game.UploadTexture = [&textures](const std::string& name, const platform::RgbaImage& pixels) {
+    rd::Pixmap pixmap(pixels.width, pixels.height);
+    std::memcpy(pixmap.Data(), pixels.pixels.data(), pixels.pixels.size());
+    textures.Add(name, pixmap);
+  };
   game.Start();
   rd::StageRenderer ui(window.Renderer(), textures, platform::toolkit::FontRegistry::Default());
   rd::Scene3DRenderer table;

@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/phone/CrashKeys.h"
 #include "session/BaseMasterClient.h"
+#include "table/BaseGameView.h"
 #include "session/BaseMultiplayerMaster.h"
 #include "session/BaseSlaveClient.h"
 #include "session/ConnectivityMaster.h"
@@ -205,7 +206,7 @@ void BaseFlowMaster::SetState(FlowState value) {
     case FlowState::Menu:
       SetActive(menu, true);
       SetActive(GameView2DObject, false);
-      SetActive(GameView3DObject, false);
+      if (GameView3DViewRef) GameView3DViewRef->Deactivate();
       SetActive(strip, true);
       StopFailSafeMenuReturn();
       break;
@@ -214,7 +215,7 @@ void BaseFlowMaster::SetState(FlowState value) {
       SetActive(GameView2DObject, true);
       if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::InitializingGame, 0);
       if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
-      SetActive(GameView3DObject, true);
+      if (GameView3DViewRef) GameView3DViewRef->Activate();
       SetActive(strip, false);
       StartFailSafeMenuReturn();
       break;
@@ -291,6 +292,7 @@ void BaseFlowMaster::OfflineModeConfirmedByUser() {
 
 void BaseFlowMaster::ResetFlow(bool leaveActiveGame, bool deleteLastGameData, bool goToMainMenu) {
   if (GameView2DRef) GameView2DRef->SetTimer(-1, false);
+  if (GameView3DViewRef) GameView3DViewRef->Reset();
   if (leaveActiveGame) {
     if (MultiplayerMasterRef) MultiplayerMasterRef->LeaveRoom("ResetFlow");
     if (MasterClientRef) MasterClientRef->StopAllTimers();

@@ -22,6 +22,7 @@
 
 class BaseGameData;
 class BaseGameSettings;
+class BaseGameView;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
 class BaseLocalStorage;
@@ -60,9 +61,10 @@ public:
   BaseProfileStripView* ProfileStripRef = nullptr;
   IBaseGameView2D* GameView2DRef = nullptr;
   IBaseGameView3D* GameView3DRef = nullptr;
-  // The objects the state switch turns on and off (the views' own objects when unset).
+  // The table as the state switch shows and hides it (none: the table has no view of its own).
+  BaseGameView* GameView3DViewRef = nullptr;
+  // The in-game screens' object, turned on and off with the game.
   platform::GameObject* GameView2DObject = nullptr;
-  platform::GameObject* GameView3DObject = nullptr;
   EmergencyMessageMaster* EmergencyMessageMasterRef = nullptr;
   IPopupView* ReconnectingPopup = nullptr;
   IPopupView* LevelUpPopup = nullptr;

@@ -4,3 +4,7 @@ platform::Routine NullGameView2D::ArrangeFromGameData(std::shared_ptr<const Base
                                                       std::shared_ptr<const BaseGameDataComparer>, std::string) {
   co_return;
 }
+
+bool NullGameView2D::SetPreGameScreen(const BaseGameData& receivedGameData, const BaseGameDataComparer&) {
+  return receivedGameData.PlayersType == BaseGameData::GamePlayersType::Single;
+}

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "core/flow/LaterComponent.h"
+#include "game/BaseGameData.h"
 #include "session/ports/IMavoGameView2D.h"
 
 class NullGameView2D : public IMavoGameView2D {
 public:
   std::vector<GameScreenName> Screens;
+  int RoundOvers = 0;  // round-over and game-over screens asked for
 
   void SetLastKnownGameData(std::shared_ptr<const BaseGameData>, const std::string&) override { _later.Touch("drawing"); }
   platform::Routine ArrangeFromGameData(std::shared_ptr<const BaseGameData>, std::shared_ptr<const BaseGameData>,
@@ -16,11 +18,14 @@ public:
   void SetTimer(float, bool) override {}
   void PauseTimer() override {}
   void ShowScreen(GameScreenName screen, std::int32_t) override { Screens.push_back(screen); }
-  bool SetPreGameScreen(const BaseGameData&, const BaseGameDataComparer&) override { return false; }
+  // No start screen to press: a single-player game starts at once.
+  bool SetPreGameScreen(const BaseGameData& receivedGameData, const BaseGameDataComparer&) override;
   void SetGameScreen(const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
   void SetPlayers(const BaseGameData&, const BaseGameData&, const BaseGameDataComparer&, const std::string&) override {}
   void SetRoundOver(const BaseGameData&, const BaseGameDataComparer&, const std::string&, const PlayerData*, bool,
-                    const std::optional<std::vector<std::string>>&) override {}
+                    const std::optional<std::vector<std::string>>&) override {
+    ++RoundOvers;
+  }
   void SetRoundOverControls(const BaseGameData&, const BaseGameData&, const BaseGameDataComparer&, const std::string&,
                             const PlayerData*, bool) override {}
   void SetPauseEnabled(bool) override {}
