@@ -6,8 +6,13 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "GameScenes.h"
+#include "HeadlessPlayer.h"
+#include "game/MavoGameData.h"
+#include "session/MavoMultiplayerMaster.h"
+#include "platform/toolkit/HeadlessDriver.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "platform/base/AppPaths.h"
 #include "platform/base/Log.h"
@@ -28,10 +33,52 @@ namespace rd = platform::render;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mavo [--headless] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
-    "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n";
+    "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
+    "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n"
+    "  --play       headless only: play one game from the main menu, then return to it and exit\n";
 
-int RunHeadless(const AppOptions& options) {
+// The headless program plays one game when asked to: from the main menu's button, its turns played by
+// HeadlessPlayer, back to the menu at the end. An online game runs at the pace of the real clock (the
+// other players and the room service live on it); a practice game runs as fast as it can.
+int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::string& play) {
+  const bool online = play == "online";
+  auto frame = [&](double seconds) {
+    runner.Step(seconds);
+    game.TableScene.Update(static_cast<float>(seconds));
+  };
+  HeadlessTableDriver table(*game.Main.Table.View, game.Stage, game.TableScene, frame);
+  platform::toolkit::HeadlessDriver pointer(game.Stage);
+  HeadlessPlayer player(game, table, pointer);
+  if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) return 1;
+  const auto started = std::chrono::steady_clock::now();
+  double gameTime = 0;
+  bool seated = false;
+  while (true) {
+    const MavoGameData* shown = player.Shown();
+    if (shown && !seated && shown->State == BaseGameData::GameState::Ongoing) {
+      seated = true;
+      std::cout << "game started in " << game.Main.Room->GetRoomName().value_or("?") << " with "
+                << shown->ClientsByIDs.size() << " players" << std::endl;
+    }
+    if (shown && shown->State == BaseGameData::GameState::Ended) break;
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (real > 600 || gameTime > 3600) {
+      platform::Log::Error("the game did not end in time");
+      return 1;
+    }
+    if (online && gameTime > real) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.Act();
+    frame(platform::HeadlessRunner::kDefaultFrameStep);
+    gameTime += platform::HeadlessRunner::kDefaultFrameStep;
+  }
+  std::cout << "game over after " << player.Flicks << " cards played and " << player.Takes << " taken" << std::endl;
+  game.GameScreens.ELeaveRequested(false);  // the game-over screen's way home
+  if (!runner.RunUntil([&] { return game.InMainMenu(); }, 60 * 60)) return 1;
+  std::cout << "back in the main menu" << std::endl;
+  return 0;
+}
+
+int RunHeadless(const AppOptions& options, const std::string& play) {
   const auto started = std::chrono::steady_clock::now();
   platform::HeadlessRunner runner;
   rd::RecordingAudio audio;
@@ -43,8 +90,8 @@ int RunHeadless(const AppOptions& options) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   platform::Log::Info("main menu shown after ", seconds, " s");
-  std::cout << "main menu shown\n";
-  return 0;
+  std::cout << "main menu shown" << std::endl;
+  return play.empty() ? 0 : PlayOneGame(game, runner, play);
 }
 
 int RunWindow(const AppOptions& options) {
@@ -95,6 +142,7 @@ int RunWindow(const AppOptions& options) {
 
 int main(int argc, char** argv) {
   AppOptions options;
+  std::string play;
   options.RealtimeUrl = AppOptions::RealtimeFromEnvironment();
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -102,6 +150,9 @@ int main(int argc, char** argv) {
       platform::AppPaths::SetDataDir(argv[++i]);
     } else if (arg == "--headless") {
       options.Headless = true;
+    } else if (arg == "--play" && i + 1 < argc && (std::strcmp(argv[i + 1], "practice") == 0 ||
+                                                   std::strcmp(argv[i + 1], "online") == 0)) {
+      play = argv[++i];
     } else if (arg == "--realtime" && i + 1 < argc) {
       options.RealtimeUrl = argv[++i];
     } else if (arg == "--help") {
@@ -123,7 +174,7 @@ int main(int argc, char** argv) {
   }
   auto store = std::make_shared<platform::FilePreferenceStore>(platform::FilePreferenceStore::DefaultPath());
   platform::SetPreferenceStore(store);
-  const int result = options.Headless ? RunHeadless(options) : RunWindow(options);
+  const int result = options.Headless ? RunHeadless(options, play) : RunWindow(options);
   platform::SetPreferenceStore(nullptr);
   return result;
 }

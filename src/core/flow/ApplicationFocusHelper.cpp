@@ -1,11 +1,18 @@
 #include "core/flow/ApplicationFocusHelper.h"
 
 #include "core/DebugAndTest.h"
+#include "platform/engine/Engine.h"
 
 void ApplicationFocusHelper::ResetForTests() {
   _focusStateInternal = false;
   _focusStateExternal = false;
   EOnFocusChanged.Clear();
+}
+
+void ApplicationFocusHelper::Start() {
+  const platform::Application& app = GetEngine().App();
+  _focusStateExternal = app.IsFocused() && !app.IsPaused();
+  SetApplicationFocus("Start");
 }
 
 void ApplicationFocusHelper::OnApplicationFocus(bool hasFocus) {

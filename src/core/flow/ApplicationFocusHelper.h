@@ -14,6 +14,8 @@ public:
   static void ResetForTests();
 
 protected:
+  // The platform's first report: a program that starts in front has the focus.
+  void Start() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool paused) override;
 

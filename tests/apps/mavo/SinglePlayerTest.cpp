@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeadlessPlayer.h"
 #include "ProgramWorld.h"
 #include "SnapshotCheck.h"
 #include "core/MavoGameSettings.h"
@@ -21,71 +22,6 @@ namespace {
 using GameState = BaseGameData::GameState;
 using State = BaseFlowMaster::FlowState;
 
-// The local player as a person plays: on each turn, with the cards lying still, flick the first card the
-// rules accept, or tap the stack when none fits.
-class Player {
-public:
-  explicit Player(ProgramWorld& world) : _world(world) {}
-
-  const BaseGameClient* Me() const {
-    const MavoGameData* game = _world.Shown();
-    if (!game) return nullptr;
-    for (const auto& [id, client] : game->ClientsByIDs)
-      if (client->ActivityState == BaseGameClient::ClientState::ActiveHuman) return client;
-    return nullptr;
-  }
-
-  bool MyTurnAtRest() const {
-    const MavoGameData* game = _world.Shown();
-    const BaseGameClient* me = Me();
-    return game && me && game->State == GameState::Ongoing && game->CurrentTurnNum >= 0 && game->CurrentSeat == me->Seat &&
-           !PeltoTweener::AnyTweensRunning();
-  }
-
-  int PlayableCard() const {
-    const MavoGameData& game = *_world.Shown();
-    for (const Card* card : *game.CurrentPlayersHand) {
-      std::shared_ptr<BaseGameData> copy = game.Clone();
-      MavoMovesData move;
-      move.TypeOfMove = BaseMovesData::MoveType::PlayerAction;
-      move.MoveMakingSeat = Me()->Seat;
-      move.TakeCardID = card->CardID;
-      if (_world.Game->Rules.ValidateAndApplyMove(dynamic_cast<MavoGameData&>(*copy), move, true).IsValid) return card->CardID;
-    }
-    return -1;
-  }
-
-  // One turn's action; true when something was played or taken.
-  bool Act() {
-    if (!MyTurnAtRest()) return false;
-    const MavoGameData& game = *_world.Shown();
-    if (game.MustSelectColorToEndTurn) {
-      _world.Game->Main.Table.View->EMoveMade(ColourMove());
-      return true;
-    }
-    if (const int card = PlayableCard(); card >= 0 && _world.Table->FlickCard(card)) {
-      ++Flicks;
-      return true;
-    }
-    _world.Table->TapStack();
-    ++Takes;
-    return true;
-  }
-
-  int Flicks = 0;
-  int Takes = 0;
-
-private:
-  static MavoMovesData ColourMove() {
-    MavoMovesData move;
-    move.TypeOfMove = BaseMovesData::MoveType::PlayerAction;
-    move.TakeCardID = -1;
-    move.SelectedColor = 0;
-    return move;
-  }
-  ProgramWorld& _world;
-};
-
 // From the main menu's practice button into a one-round game against a computer player.
 void StartSinglePlayerGame(ProgramWorld& world) {
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
@@ -96,7 +32,7 @@ void StartSinglePlayerGame(ProgramWorld& world) {
 }
 
 // Plays turns until the game is over or stop() holds; false when neither came within the limit.
-bool PlayUntil(ProgramWorld& world, Player& player, const std::function<bool()>& stop) {
+bool PlayUntil(ProgramWorld& world, HeadlessPlayer& player, const std::function<bool()>& stop) {
   for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
     const MavoGameData* game = world.Shown();
     if (game && game->State == GameState::Ended) return true;
@@ -115,7 +51,7 @@ TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   EXPECT_EQ(world.Shown()->PlayersType, BaseGameData::GamePlayersType::Single);
   EXPECT_EQ(world.Shown()->ClientsByIDs.size(), 2u);
 
-  Player player(world);
+  HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
   ASSERT_TRUE(PlayUntil(world, player, [&] { return player.MyTurnAtRest() && player.Flicks + player.Takes == 2; }));
   testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "single-player-table", world.Draw(), 60, 0.02);
   ASSERT_TRUE(PlayUntil(world, player, nullptr));
@@ -139,7 +75,7 @@ TEST(ProgramSinglePlayer, LosingFocusMidGameAndComingBackPlaysOn) {
   ProgramWorld world;
   StartSinglePlayerGame(world);
   ASSERT_FALSE(HasFatalFailure());
-  Player player(world);
+  HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
   ASSERT_TRUE(PlayUntil(world, player, [&] { return player.Flicks + player.Takes == 3; }));
   const int turn = world.Shown()->CurrentTurnNum;
   platform::Application& app = world.Runner.GetEngine().App();

@@ -90,3 +90,25 @@ TEST(EmergencyNotice, BadDocumentsAreRefusedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first frame reports the platform's state, as a phone does when the program comes to the front.
+TEST(FocusHelper, TheFirstFrameReportsTheStartingFocus) {
+  for (const bool startsInFront : {true, false}) {
+    SCOPED_TRACE(startsInFront);
+    ApplicationFocusHelper::ResetForTests();
+    core_testing::CoreTestScene scene;
+    if (!startsInFront) scene.Runner.GetEngine().App().DispatchFocus(false);
+    scene.Scene().Build([&] { scene.Scene().CreateObject("Focus").AddComponent<ApplicationFocusHelper>(); });
+    std::vector<bool> raised;
+    ApplicationFocusHelper::EOnFocusChanged.Subscribe([&](bool focus) { raised.push_back(focus); });
+    scene.Runner.Step();
+    EXPECT_EQ(raised, startsInFront ? std::vector<bool>{true} : std::vector<bool>{});
+    scene.Runner.GetEngine().App().DispatchFocus(false);
+    EXPECT_EQ(raised, startsInFront ? (std::vector<bool>{true, false}) : std::vector<bool>{});
+    ApplicationFocusHelper::ResetForTests();
+  }
+}
+
+}  // namespace
