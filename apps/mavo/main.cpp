@@ -1,17 +1,44 @@
-// The game. Until the window and the scenes exist this is the headless program: it prepares the data
-// folder and the log, then exits.
+// The game: the loading scene into the main menu, played in a portrait window (mouse = touch, Escape =
+// back). --headless runs the same scenes on a manual clock without a window, up to the main menu.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include "GameScenes.h"
+#include "HeadlessPlayer.h"
+#include "game/MavoGameData.h"
+#include "session/MavoMultiplayerMaster.h"
+#include "platform/toolkit/HeadlessDriver.h"
+#include "core/flow/MavoFlowMaster.h"
 #include "platform/base/AppPaths.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/InputRouter.h"
+#include "platform/render/MixerAudio.h"
+#include "platform/render/Scene3DRenderer.h"
+#include "platform/render/StageRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/toolkit/Fonts.h"
+#include "table/view3d/TableSceneBuilder.h"
+#include "ui/screens/MenuPrefabs.h"
+
+namespace rd = platform::render;
 
 namespace {
 
-constexpr const char* kUsage = "usage: mavo [--headless] [--data-dir DIR]\n";
+constexpr const char* kUsage =
+    "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
+    "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n"
+    "  --play       headless only: play one game from the main menu, then return to it and exit\n";
 
 int Fail(const std::string& message, int code) {
   std::cerr << "mavo: " << message << "\n";
@@ -40,15 +67,128 @@ bool DataFolderUsable(const std::filesystem::path& folder, std::string& reason) 
   return true;
 }
 
+// The headless program plays one game when asked to: from the main menu's button, its turns played by
+// HeadlessPlayer, back to the menu at the end. An online game runs at the pace of the real clock (the
+// other players and the room service live on it); a practice game runs as fast as it can.
+int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::string& play) {
+  const bool online = play == "online";
+  auto frame = [&](double seconds) {
+    runner.Step(seconds);
+    game.TableScene.Update(static_cast<float>(seconds));
+  };
+  HeadlessTableDriver table(*game.Main.Table.View, game.Stage, game.TableScene, frame);
+  platform::toolkit::HeadlessDriver pointer(game.Stage);
+  HeadlessPlayer player(game, table, pointer);
+  if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) return 1;
+  const auto started = std::chrono::steady_clock::now();
+  double gameTime = 0;
+  bool seated = false;
+  while (true) {
+    const MavoGameData* shown = player.Shown();
+    if (shown && !seated && shown->State == BaseGameData::GameState::Ongoing) {
+      seated = true;
+      std::cout << "game started in " << game.Main.Room->GetRoomName().value_or("?") << " with "
+                << shown->ClientsByIDs.size() << " players" << std::endl;
+    }
+    if (shown && shown->State == BaseGameData::GameState::Ended) break;
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (real > 600 || gameTime > 3600) {
+      platform::Log::Error("the game did not end in time");
+      return 1;
+    }
+    if (online && gameTime > real) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    player.Act();
+    frame(platform::HeadlessRunner::kDefaultFrameStep);
+    gameTime += platform::HeadlessRunner::kDefaultFrameStep;
+  }
+  std::cout << "game over after " << player.Flicks << " cards played and " << player.Takes << " taken" << std::endl;
+  game.GameScreens.ELeaveRequested(false);  // the game-over screen's way home
+  if (!runner.RunUntil([&] { return game.InMainMenu(); }, 60 * 60)) return 1;
+  std::cout << "back in the main menu" << std::endl;
+  return 0;
+}
+
+int RunHeadless(const AppOptions& options, const std::string& play) {
+  const auto started = std::chrono::steady_clock::now();
+  platform::HeadlessRunner runner;
+  rd::RecordingAudio audio;
+  GameScenes game(runner.GetEngine(), options, HeadlessCardTextures(), audio);
+  game.Start();
+  if (!runner.RunUntil([&] { return game.InMainMenu(); }, 60 * 60)) {
+    platform::Log::Error("the main menu was never reached");
+    return 1;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  platform::Log::Info("main menu shown after ", seconds, " s");
+  std::cout << "main menu shown" << std::endl;
+  return play.empty() ? 0 : PlayOneGame(game, runner, play);
+}
+
+int RunWindow(const AppOptions& options) {
+  rd::WindowOptions windowOptions;
+  windowOptions.Title = "Mavo";
+  rd::Window window(windowOptions);
+  if (!window.Ok()) return 1;
+  platform::Log::Info("drawing with ", window.RendererName());
+  rd::TextureStore textures(window.Renderer());
+  AddMenuTextures(textures);
+  rd::CardTextures cards = rd::AddCardTextures(textures);
+  rd::MixerAudio audio;
+  audio.AddStandardClips();
+
+  platform::Engine engine;
+  GameScenes game(engine, options, cards, audio);
+  game.UploadTexture = [&textures](const std::string& name, const platform::RgbaImage& pixels) {
+    rd::Pixmap pixmap(pixels.width, pixels.height);
+    std::memcpy(pixmap.Data(), pixels.pixels.data(), pixels.pixels.size());
+    textures.Add(name, pixmap);
+  };
+  game.Start();
+  rd::StageRenderer ui(window.Renderer(), textures, platform::toolkit::FontRegistry::Default());
+  rd::Scene3DRenderer table;
+  bool running = true;
+  while (running && !engine.App().QuitRequested()) {
+    const bool inGame = game.Main.Flow && game.Main.Flow->State() == BaseFlowMaster::FlowState::Game;
+    for (const rd::InputEvent& event : window.PollEvents()) {
+      if (event.Kind == rd::InputKind::Quit) {
+        engine.App().DispatchQuit();
+        running = false;
+        break;
+      }
+      rd::RouteInput(event, game.Stage, inGame ? &game.TableScene : nullptr, inGame ? &game.Camera : nullptr);
+    }
+    engine.Frame();
+    game.TableScene.Update(static_cast<float>(engine.GetClock().DeltaTime()));
+    SDL_SetRenderDrawColor(window.Renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(window.Renderer());
+    if (inGame) table.Draw(window.Renderer(), textures, game.TableScene, game.Camera);
+    ui.Draw(game.Stage);
+    window.Present();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  AppOptions options;
+  std::string play;
+  options.RealtimeUrl = AppOptions::RealtimeFromEnvironment();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
     if (arg == "--data-dir") {
-      if (i + 1 >= argc) return Fail("--data-dir needs a folder\n" + std::string(kUsage), 2);
+      if (!hasValue) return Fail("--data-dir needs a folder\n" + std::string(kUsage), 2);
       platform::AppPaths::SetDataDir(argv[++i]);
     } else if (arg == "--headless") {
+      options.Headless = true;
+    } else if (arg == "--play") {
+      if (!hasValue || (std::strcmp(argv[i + 1], "practice") != 0 && std::strcmp(argv[i + 1], "online") != 0))
+        return Fail("--play needs practice or online\n" + std::string(kUsage), 2);
+      play = argv[++i];
+    } else if (arg == "--realtime") {
+      if (!hasValue) return Fail("--realtime needs an address\n" + std::string(kUsage), 2);
+      options.RealtimeUrl = argv[++i];
     } else if (arg == "--help") {
       std::cout << kUsage;
       return 0;
@@ -62,5 +202,16 @@ int main(int argc, char** argv) {
   if (!platform::Log::OpenFile(folder / "mavo.log"))
     return Fail("cannot write the log file " + (folder / "mavo.log").string(), 1);
   platform::Log::Info("mavo started; data folder ", folder.string());
-  return 0;
+  if (!options.RealtimeUrl.empty()) {
+    std::string error;
+    if (!ParseRealtimeUrl(options.RealtimeUrl, error)) {
+      std::cerr << "mavo: --realtime " << options.RealtimeUrl << ": " << error << "\n";
+      return 2;
+    }
+  }
+  auto store = std::make_shared<platform::FilePreferenceStore>(platform::FilePreferenceStore::DefaultPath());
+  platform::SetPreferenceStore(store);
+  const int result = options.Headless ? RunHeadless(options, play) : RunWindow(options);
+  platform::SetPreferenceStore(nullptr);
+  return result;
 }

@@ -1,0 +1,23 @@
+#pragma once
+// What the program was asked for on its command line and in its environment.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/realtime/NetworkClient.h"
+
+struct AppOptions {
+  bool Headless = false;
+  // The room service ("ws://host:port"); empty: offline only (single-player games and the tutorial).
+  std::string RealtimeUrl;
+  // The translation tables' folder.
+  std::filesystem::path AssetsDir = DefaultAssetsDir();
+
+  // MAVO_ASSETS_DIR, else the source tree's assets/.
+  static std::filesystem::path DefaultAssetsDir();
+  // MAVO_REALTIME, else empty.
+  static std::string RealtimeFromEnvironment();
+};
+
+// "ws://host:port" (the port may be left out: 7420). None and the reason for anything else.
+std::optional<platform::realtime::NetworkSettings> ParseRealtimeUrl(const std::string& url, std::string& error);

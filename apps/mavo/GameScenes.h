@@ -1,0 +1,116 @@
+#pragma once
+// The game's two scenes built in code, in one place, with every reference wired as the editor would:
+// the loading scene (build index 0) and the main scene (build index 1). What outlives a scene change is
+// kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
+// record on this device. Components of later work (backend, shop, ads, social) are the flow's null
+// objects.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppOptions.h"
+#include "core/flow/NullGameView2D.h"
+#include "core/flow/OfflineDatabase.h"
+#include "game/MavoGameDataManipulator.h"
+#include "game/MavoGameRulesProxy.h"
+#include "game/MavoGlobalClassFactory.h"
+#include "platform/image/Image.h"
+#include "platform/render/AudioPort.h"
+#include "platform/render/TextureStore.h"
+#include "platform/scene3d/OrthoCamera.h"
+#include "platform/scene3d/Scene3D.h"
+#include "platform/toolkit/Stage.h"
+#include "ui/popups/PopupPrefabs.h"
+#include "ui/screens/MenuPrefabs.h"
+#include "table/view3d/TableSceneBuilder.h"
+
+class ApplicationFocusHelper;
+class EmergencyMessageMaster;
+class ImageURLLoader;
+class LoadingSceneView;
+class MavoAIWrapper;
+class MavoFlowMaster;
+class MavoGameSettings;
+class MavoLocalStorage;
+class MavoMasterClient;
+class MavoSlaveClient;
+class MavoSoundMaster;
+class MavoTutorialMaster;
+class NonHumanPlayerInfoGenerator;
+class SceneLoaderManager;
+class TranslateUtil;
+class XPToLevelConverter;
+class MavoMultiplayerMaster;
+namespace InfrMultiplayer {
+class ConnectivityMaster;
+}  // namespace InfrMultiplayer
+namespace platform {
+class Engine;
+}
+
+// The main scene's components, for the program's loop and its tests. Null until the scene is built.
+struct MainScene {
+  MavoGameSettings* Settings = nullptr;
+  MavoLocalStorage* Storage = nullptr;
+  TranslateUtil* Translate = nullptr;
+  XPToLevelConverter* Levels = nullptr;
+  NonHumanPlayerInfoGenerator* Names = nullptr;
+  ImageURLLoader* Loader = nullptr;
+  MavoSoundMaster* Sounds = nullptr;
+  InfrMultiplayer::ConnectivityMaster* Connectivity = nullptr;
+  MavoMultiplayerMaster* Room = nullptr;
+  MavoMasterClient* Host = nullptr;
+  MavoAIWrapper* AI = nullptr;
+  MavoSlaveClient* Client = nullptr;
+  MavoTutorialMaster* Tutorial = nullptr;
+  EmergencyMessageMaster* Notice = nullptr;
+  ApplicationFocusHelper* Focus = nullptr;
+  MavoFlowMaster* Flow = nullptr;
+  PopupLayer Popups;
+  MenuLayer Menu;
+  TableSceneParts Table;
+};
+
+class GameScenes {
+public:
+  static constexpr int kLoadingScene = 0;
+  static constexpr int kMainScene = 1;
+
+  // The textures are the window's (or headless numbers); audio plays the sounds (or records them).
+  GameScenes(platform::Engine& engine, AppOptions options, platform::render::CardTextures cardTextures,
+             platform::render::AudioPort& audio);
+  ~GameScenes();
+  GameScenes(const GameScenes&) = delete;
+  GameScenes& operator=(const GameScenes&) = delete;
+
+  // Loads the loading scene now; it loads the main scene itself.
+  void Start();
+  // The flow has reached the main menu.
+  bool InMainMenu() const;
+
+  platform::Engine& Engine;
+  AppOptions Options;
+  platform::render::CardTextures CardTextures;
+  platform::render::AudioPort& Audio;
+
+  platform::toolkit::Stage Stage;
+  platform::scene3d::Scene3D TableScene;
+  platform::scene3d::OrthoCamera Camera;
+  MavoGlobalClassFactory Factory;
+  MavoGameRulesProxy RulesProxy;
+  MavoGameDataManipulator Rules;
+  OfflineDatabase Database;
+  NullGameView2D GameScreens;
+
+  // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
+  std::function<void(const std::string&, const platform::RgbaImage&)> UploadTexture;
+
+  SceneLoaderManager* Loader = nullptr;
+  LoadingSceneView* Loading = nullptr;
+  MainScene Main;
+
+private:
+  void BuildLoadingScene();
+  void BuildMainScene();
+  void WireMainScene();
+};

@@ -1,0 +1,221 @@
+// The main scene: services, the room session, the popup layer, the menu, the table and the flow
+// controller, and the wiring between them. The flow controller's start-up runs their Init calls in its
+// order; this file only creates and connects.
+#include "GameScenes.h"
+
+#include "core/GameSettingsDefaults.h"
+#include "core/MavoGameSettings.h"
+#include "core/MavoLocalStorage.h"
+#include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/TranslateUtil.h"
+#include "core/TranslationTable.h"
+#include "core/XPToLevelConverter.h"
+#include "core/flow/ApplicationFocusHelper.h"
+#include "core/flow/EmergencyMessageMaster.h"
+#include "core/flow/MavoFlowMaster.h"
+#include "game/FactorySavedGameCodec.h"
+#include "game/tutorial/MavoAIWrapper.h"
+#include "platform/base/AppPaths.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/realtime/NetworkClient.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Node.h"
+#include "session/ConnectivityMaster.h"
+#include "session/MavoGameDataComparer.h"
+#include "session/MavoMasterClient.h"
+#include "session/MavoMultiplayerMaster.h"
+#include "session/MavoSlaveClient.h"
+#include "table/SeatNumberConverter.h"
+#include "table/tween/PeltoTweener.h"
+#include "table/view3d/MavoGameView3D.h"
+#include "ui/StageDriver.h"
+#include "ui/images/ImageURLLoader.h"
+#include "ui/popups/BackgroundBlockerView.h"
+#include "ui/popups/BasePopupManager.h"
+#include "ui/popups/DisconnectedAfter2UnplayedTurnsPopup.h"
+#include "ui/popups/NoInternetInGamePopupView.h"
+#include "ui/screens/AboutView.h"
+#include "ui/screens/MavoGameRulesView.h"
+#include "ui/screens/MavoMenuView.h"
+#include "ui/screens/MavoProfileStripView.h"
+#include "ui/screens/RateUsView.h"
+#include "ui/sound/MavoSoundMaster.h"
+#include "ui/sound/StandardSoundTables.h"
+
+namespace tk = platform::toolkit;
+
+namespace {
+
+constexpr const char* kAvatarBase = "https://www.mavo-game.example/avatars/";
+
+std::unique_ptr<platform::realtime::RealtimeClient> MakeRealtimeClient(const AppOptions& options) {
+  if (options.RealtimeUrl.empty()) return platform::realtime::MakeOfflineClient();
+  std::string error;
+  std::optional<platform::realtime::NetworkSettings> settings = ParseRealtimeUrl(options.RealtimeUrl, error);
+  if (!settings) {
+    platform::Log::Error("room service \"", options.RealtimeUrl, "\": ", error, "; playing offline");
+    return platform::realtime::MakeOfflineClient();
+  }
+  platform::Log::Info("room service at ", settings->host, ":", settings->port);
+  return platform::realtime::MakeNetworkClient(*settings);
+}
+
+}  // namespace
+
+void GameScenes::BuildMainScene() {
+  platform::Scene& scene = Engine.GetScene();
+  MainScene& m = Main;
+  m = MainScene{};
+
+  platform::GameObject& services = scene.CreateObject("Services");
+  services.AddComponent<StageDriver>().StageRef = &Stage;
+  m.Settings = &services.AddComponent<MavoGameSettings>();
+  FillDefaultGameSettings(*m.Settings);
+  m.Storage = &services.AddComponent<MavoLocalStorage>();
+  m.Settings->LocalStorageRef = m.Storage;
+  m.Storage->BaseGameSettingsRef = m.Settings;
+  m.Storage->SavedGameCodecRef = std::make_shared<FactorySavedGameCodec>();
+  m.Translate = &services.AddComponent<TranslateUtil>();
+  for (const auto& member : EnumNames<TranslateUtil::LanguageName>::Members) {
+    const auto path = Options.AssetsDir / "translations" / (std::string(member.Name) + ".xml");
+    std::optional<std::string> table = ReadTranslationFile(path);
+    if (!table) platform::Log::Warning("no translation table at ", path.string());
+    m.Translate->TranslationXMLs.push_back({table.value_or(""), member.Value});
+  }
+  m.Levels = &services.AddComponent<MavoXPToLevelConverter>();
+  m.Levels->Levels = {1000, 3000, 6000, 10000, 15000, 21000, 28000, 36000, 45000, 55000};
+  m.Names = &services.AddComponent<NonHumanPlayerInfoGenerator>();
+  for (int i = 0; i < 3; ++i) {
+    m.Names->MaleAvatarURLs.push_back(kAvatarBase + std::string("m") + std::to_string(i) + ".png");
+    m.Names->FemaleAvatarURLs.push_back(kAvatarBase + std::string("f") + std::to_string(i) + ".png");
+  }
+  m.Names->MaleAINames = {"Avi", "Ben", "Carl", "Dov", "Eli"};
+  m.Names->FemaleAINames = {"Dana", "Eve", "Fay", "Gal", "Hila"};
+  m.Loader = &services.AddComponent<ImageURLLoader>();
+  m.Loader->NonHumanPlayerInfoGeneratorRef = m.Names;
+  m.Loader->PreloadedAvatars = MenuAvatarSprites();
+  m.Loader->UploadTexture = UploadTexture;
+  m.Loader->UnsuccessfulLoadImage = tk::Sprite::WholeTexture(menu_art::AvatarFailed, 256, 256);
+  m.Loader->LoadingAnimationTemplate = tk::Node::Create("Spinner");
+  m.Loader->LoadingAnimationTemplate->Add<tk::Image>().SetSprite(tk::Sprite::WholeTexture(menu_art::Spinner, 128, 128));
+  m.Sounds = &services.AddComponent<MavoSoundMaster>();
+  FillStandardSoundTables(*m.Sounds, Audio);
+
+  platform::GameObject& session = scene.CreateObject("Session");
+  m.Connectivity = &session.AddComponent<InfrMultiplayer::ConnectivityMaster>();
+  m.Room = &session.AddComponent<MavoMultiplayerMaster>();
+  m.Host = &session.AddComponent<MavoMasterClient>();
+  m.AI = &session.AddComponent<MavoAIWrapper>();
+  m.Client = &session.AddComponent<MavoSlaveClient>();
+
+  m.Popups = BuildPopupLayer(scene, Stage);
+  MenuSceneRefs menuRefs;
+  menuRefs.LocalStorage = m.Storage;
+  menuRefs.Database = &Database;
+  menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
+  m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
+  m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
+
+  platform::GameObject& flow = scene.CreateObject("Flow");
+  m.Focus = &flow.AddComponent<ApplicationFocusHelper>();
+  m.Notice = &flow.AddComponent<EmergencyMessageMaster>();
+  m.Notice->VersionNumber = "1";
+  m.Notice->VersionName = "1.0.0";
+  m.Notice->EmergencyPopup = m.Popups.Emergency;
+  m.Flow = &flow.AddComponent<MavoFlowMaster>();
+  WireMainScene();
+}
+
+void GameScenes::WireMainScene() {
+  MainScene& m = Main;
+  MavoGameSettings& settings = *m.Settings;
+
+  Rules.Settings.AvailableSeats = settings.AvailableSeats;
+  Rules.Settings.TurnsToKickInactivePlayer = settings.TurnsToKickInactivePlayer;
+  Rules.Settings.TimeBetweenRounds = settings.TimeBetweenRounds;
+  Rules.Settings.GameTimesLowToHigh = settings.GameTimesLowToHigh;
+  Rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(settings.RoundStructure);
+  Rules.RoomClockRef = m.Room;
+  Rules.GameRulesProxyRef = &RulesProxy;
+
+  m.Connectivity->NetworkAppVersion = "mavo-1.0.0";
+  m.Connectivity->GameSettingsRef = m.Settings;
+  m.Connectivity->DatabaseMasterRef = &Database;
+  m.Connectivity->CredentialPath = platform::AppPaths::DataDir() / "realtime-credential";
+  m.Room->GameSettingsRef = m.Settings;
+  m.Room->LocalStorageRef = m.Storage;
+  m.Room->ConnectivityMasterRef = m.Connectivity;
+  m.Room->DatabaseMasterRef = &Database;
+  m.Room->NoInternetInGamePopup = m.Popups.NoInternet;
+  m.Room->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
+  m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
+  m.Room->SetRealtimeClient(MakeRealtimeClient(Options));
+
+  m.AI->GameDataManipulatorRef = &Rules;
+  m.AI->GameRulesProxyRef = &RulesProxy;
+  m.Host->NonHumanPlayerInfoGeneratorRef = m.Names;
+  m.Host->LocalStorageRef = m.Storage;
+  m.Host->BaseGameDataManipulatorRef = &Rules;
+  m.Host->BaseGameRulesProxyRef = &RulesProxy;
+  m.Host->MultiplayerMasterRef = m.Room;
+  m.Host->BaseGameSettingsRef = m.Settings;
+  m.Host->BaseAIWrapperRef = m.AI;
+  m.Host->PeltoTweenerRef = &PeltoTweener::Queue();
+
+  m.Client->ProfileStripViewRef = m.Menu.ProfileStrip;
+  m.Client->LocalStorageRef = m.Storage;
+  m.Client->GameView2DRef = &GameScreens;
+  m.Client->GameView3DRef = m.Table.View;
+  m.Client->DatabaseMasterRef = &Database;
+  m.Client->MultiplayerMasterRef = m.Room;
+  m.Client->BaseGameDataManipulatorRef = &Rules;
+  m.Client->BaseGameRulesProxyRef = &RulesProxy;
+  m.Client->BaseGameSettingsRef = m.Settings;
+  m.Client->RateUsViewRef = m.Menu.RateUs;
+  m.Client->NoInternetInGamePopupViewRef = m.Popups.NoInternet;
+  m.Client->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
+  m.Client->SeatNumberConverterRef = &SeatNumberConverter::Port();
+
+  MavoFlowMaster& flow = *m.Flow;
+  flow.GameSettingsRef = m.Settings;
+  flow.LocalStorageRef = m.Storage;
+  flow.GlobalClassFactoryRef = &Factory;
+  flow.XPToLevelConverterRef = m.Levels;
+  flow.DatabaseMasterRef = &Database;
+  flow.ConnectivityMasterRef = m.Connectivity;
+  flow.MultiplayerMasterRef = m.Room;
+  flow.MasterClientRef = m.Host;
+  flow.SlaveClientRef = m.Client;
+  flow.MenuViewRef = m.Menu.Menu;
+  flow.MavoMenuViewRef = m.Menu.Menu;
+  flow.ProfileStripRef = m.Menu.ProfileStrip;
+  flow.GameView2DRef = &GameScreens;
+  flow.GameView3DRef = m.Table.View;
+  flow.GameView3DViewRef = m.Table.View;
+  flow.EmergencyMessageMasterRef = m.Notice;
+
+  // No backend: the player record on this device is the login, and the menu shows it at once.
+  flow.InitialLogin = [this, &m] {
+    m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, true);
+    return false;
+  };
+
+  // The start-up's wiring table: the Init of each component this build has, under its label.
+  flow.InitSteps = {
+      {"popupView", [&m] {
+         m.Popups.Backdrop->Init();
+         m.Popups.Manager->Init();
+       }},
+      {"imageURLLoader", [&m] { m.Loader->Init(); }},
+      {"gameRulesProxy", [this] { RulesProxy.Init(); }},
+      {"AIWrapper", [&m] { m.AI->Init(); }},
+      {"translationUtil", [&m] { m.Translate->Init(); }},
+      {"soundsMaster", [&m] { m.Sounds->Init(); }},
+      {"gameView3D", [] {}},  // built and initialised with the table
+      {"aboutView", [&m] { m.Menu.About->Init(); }},
+      {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
+      {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it
+  };
+}

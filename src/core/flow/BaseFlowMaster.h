@@ -1,0 +1,165 @@
+#pragma once
+// The main scene's conductor: runs the start-up sequence, owns the flow state (menu, game, splash),
+// turns the menu's and the session's events into games and back-to-menu trips, guards both with a
+// fail-safe that returns to the menu, and hands out rewards.
+//
+// The scene builder fills the references. A step of the start-up whose component this build does not
+// have runs its null object (LaterComponent), so the sequence and its labels are the same either way.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/EnumNames.h"
+#include "core/flow/LaterComponent.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/RoutineHandle.h"
+#include "session/ports/IBaseGameView2D.h"
+#include "session/ports/CurrencyTypes.h"
+
+class BaseGameData;
+class BaseGameSettings;
+class BaseGameView;
+class IBaseGameView3D;
+class BaseGlobalClassFactory;
+class BaseLocalStorage;
+class BaseMasterClient;
+class BaseMenuView;
+class BasePreGameData;
+class BaseProfileStripView;
+class BaseSlaveClient;
+class DatabaseMaster;
+class EmergencyMessageMaster;
+class IPopupView;
+class PlayerData;
+class XPToLevelConverter;
+namespace InfrMultiplayer {
+class BaseMultiplayerMaster;
+class ConnectivityMaster;
+}  // namespace InfrMultiplayer
+
+class BaseFlowMaster : public platform::Component {
+public:
+  enum class FlowState : std::int32_t { None = 0, Menu = 1, Game = 2, Splash = 3 };
+  // Where a rewarded video was asked for.
+  enum class VideoAdRewardCalledLocation : std::int32_t { Shop = 0, LevelUpReward = 1, DailyBonus = 2, DailyBonusItem = 3 };
+
+  // Scene data.
+  BaseGameSettings* GameSettingsRef = nullptr;
+  BaseLocalStorage* LocalStorageRef = nullptr;
+  BaseGlobalClassFactory* GlobalClassFactoryRef = nullptr;
+  XPToLevelConverter* XPToLevelConverterRef = nullptr;
+  DatabaseMaster* DatabaseMasterRef = nullptr;
+  InfrMultiplayer::ConnectivityMaster* ConnectivityMasterRef = nullptr;
+  InfrMultiplayer::BaseMultiplayerMaster* MultiplayerMasterRef = nullptr;
+  BaseMasterClient* MasterClientRef = nullptr;
+  BaseSlaveClient* SlaveClientRef = nullptr;
+  BaseMenuView* MenuViewRef = nullptr;
+  BaseProfileStripView* ProfileStripRef = nullptr;
+  IBaseGameView2D* GameView2DRef = nullptr;
+  IBaseGameView3D* GameView3DRef = nullptr;
+  // The table as the state switch shows and hides it (none: the table has no view of its own).
+  BaseGameView* GameView3DViewRef = nullptr;
+  // The in-game screens' object, turned on and off with the game.
+  platform::GameObject* GameView2DObject = nullptr;
+  EmergencyMessageMaster* EmergencyMessageMasterRef = nullptr;
+  IPopupView* ReconnectingPopup = nullptr;
+  IPopupView* LevelUpPopup = nullptr;
+  // The level-up popup's fill (level, reward text); set by the game's popup.
+  std::function<void(std::int32_t, const std::string&)> FillLevelUpPopup;
+
+  // The wiring table of the start-up: what each labelled step runs. A label with no entry runs its null
+  // object. Conditional steps run only when their entry is present (a reference set) and their setting
+  // allows them.
+  std::map<std::string, std::function<void()>> InitSteps;
+  // The backend's first login: true when the login screen is needed. No backend: false.
+  std::function<bool()> InitialLogin;
+  // Shop and ads: the rewarded video's outcome (credited or not), and whether the ad layer had none.
+  std::function<bool()> ShowRewardedAd;
+
+  // The labels the start-up has passed, in order (also the crash key "InitAll" after each).
+  const std::vector<std::string>& InitLabels() const { return _initLabels; }
+  bool InitFinished() const { return _initFinished; }
+
+  virtual platform::Routine InitAll();
+  virtual void InitViewsLocal() {}
+  FlowState State() const { return _state; }
+  virtual void SetState(FlowState value);
+  virtual void RewardedVideoAdCompleted(VideoAdRewardCalledLocation location);
+  virtual void CoinsEarned(std::int32_t amount, CurrencySourceType source);
+  virtual void PlayNow(std::shared_ptr<BasePreGameData> preGameData);
+  virtual bool ShouldShowAdAtStartOfGame(const BasePreGameData& preGameData);
+  virtual void PlayAgain(std::shared_ptr<BaseGameData> previousGameData);
+  virtual void RefuseGameStart(std::int32_t cost);
+  virtual void FirstTimeInMenu();
+  virtual void ResetFlow(bool leaveActiveGame, bool deleteLastGameData, bool goToMainMenu);
+
+  bool CheckCanJoinGame(const BasePreGameData& preGameData);
+  void GoToMainMenu();
+  void GoToCustomMultiplayer();
+  void GoToCustomPrivate();
+  void GoToShop();
+  void GoToAvatar();
+  void QuitHandler();
+  void NetworkError();
+  void FocusDisconnection();
+  void UnableToConnectToRoom(bool isPrivate);
+  void AboutToReenterDisconnectedRoom(bool success);
+  void PauseClicked(bool isPaused);
+  void OfflineModeConfirmedByUser();
+  void StartFailSafeMenuReturn();
+  void StopFailSafeMenuReturn();
+  void StartFailSafeInvitationUnsuccessful();
+  void StopFailSafeInvitationUnsuccessful();
+  std::int32_t PlayMenuAddedAnimations();
+  void BackToMenuDelayedAnimations();
+
+  // Rewards.
+  void RewardedVideoAdRequested(VideoAdRewardCalledLocation location);
+  void LevelUpPopupClosed();
+  // The day of the run of daily bonuses the backend reported (none: no data received).
+  std::optional<std::int32_t> ReceivedDailyBonusDaysInARow;
+  void DailyBonusCollectionFailed();
+  bool LevelUpRewardButtonPressed() const { return _levelUpRewardButtonPressed; }
+  std::int32_t PendingDailyBonusCredit() const { return _pendingDailyBonusCredit; }
+
+  static constexpr const char* kFailSafeMenuReturn = "FailSafeMenuReturn";
+  static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
+  static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
+
+protected:
+  void Start() override;
+  void OnApplicationQuit() override { QuitHandler(); }
+
+  // Runs one labelled step and records its label.
+  void Step(const std::string& label);
+  void RunStep(const std::string& label);
+  void Label(const std::string& label);
+  bool HasStep(const std::string& label) const { return InitSteps.count(label) > 0; }
+  void WireEvents();
+  platform::Routine EnterMenuFirstTime(bool isSplashNeeded);
+  platform::Routine PlayNowCR(std::shared_ptr<BasePreGameData> preGameData);
+  platform::Routine ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds);
+  void FailSafeFired(const std::string& action, const std::string& eventValue);
+  std::shared_ptr<PlayerData> PlayerForSession() const;
+  std::shared_ptr<BasePreGameData> SavedRequest() const;
+  std::int32_t PlayerCoins() const;
+  void SetActive(platform::GameObject* object, bool active);
+
+  FlowState _state = FlowState::None;
+  bool _pendingLevelUpPopup = false;
+  bool _pendingPrivateGameOnLeave = false;
+  bool _levelUpRewardButtonPressed = false;
+  std::int32_t _pendingDailyBonusCredit = 0;
+  bool _initFinished = false;
+  std::vector<std::string> _initLabels;
+  std::map<std::string, std::unique_ptr<LaterComponent>> _laterComponents;
+};
+
+template <> struct EnumNames<BaseFlowMaster::FlowState> {
+  using E = BaseFlowMaster::FlowState;
+  static constexpr EnumMember<E> Members[] = {{E::None, "None"}, {E::Menu, "Menu"}, {E::Game, "Game"}, {E::Splash, "Splash"}};
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The card game's flow: its menu view and the offline tournament entry, play-again with an ad only
+// between single-player games, the shop offer when coins run short, and the invitation text.
+#include <string>
+
+#include "core/flow/BaseFlowMaster.h"
+
+class IPopupView;
+class MavoMenuView;
+
+class MavoFlowMaster : public BaseFlowMaster {
+public:
+  // Scene data.
+  MavoMenuView* MavoMenuViewRef = nullptr;
+  IPopupView* GoToShopPopup = nullptr;
+
+  void InitViewsLocal() override;
+  void PlayNow(std::shared_ptr<BasePreGameData> preGameData) override;
+  bool ShouldShowAdAtStartOfGame(const BasePreGameData& preGameData) override;
+  void PlayAgain(std::shared_ptr<BaseGameData> previousGameData) override;
+  void RefuseGameStart(std::int32_t cost) override;
+  void FirstTimeInMenu() override;
+  std::string GetInvitationalGameInviteText(const std::string& roomCode) const;
+
+  bool CanShowPrivateGameInvitation() const { return _canShowPrivateGameInvitation; }
+
+private:
+  bool _canShowPrivateGameInvitation = false;
+  bool _isPlayAgainGame = false;
+};

@@ -1,0 +1,54 @@
+// Two game programs and the room service, each a process of its own: play-now seats them in one room
+// and they play it to its end. The network and the room service run on the real clock, so the limits
+// here are generous and nothing is timed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using realtime_test::ChildProcess;
+using namespace std::chrono_literals;
+
+std::unique_ptr<ChildProcess> StartGame(const std::filesystem::path& dataDir, std::uint16_t port) {
+  return std::make_unique<ChildProcess>(std::vector<std::string>{
+      MAVO_PROGRAM, "--headless", "--play", "online", "--realtime", "ws://127.0.0.1:" + std::to_string(port),
+      "--data-dir", dataDir.string()});
+}
+
+TEST(ProgramOnline, TwoProgramsFindEachOtherThroughPlayNowAndPlayToTheEnd) {
+  testing_support::TempDir dir(false);
+  ChildProcess server({MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string(), "--hash",
+                       "minimum"});
+  auto listening = server.WaitForLine("listening on 127.0.0.1:");
+  ASSERT_TRUE(listening) << server.output;
+  const auto port = static_cast<std::uint16_t>(std::stoi(*listening));
+
+  std::filesystem::create_directories(dir.Path() / "a");
+  std::filesystem::create_directories(dir.Path() / "b");
+  auto first = StartGame(dir.Path() / "a", port);
+  ASSERT_TRUE(first->WaitForLine("main menu shown", 60s)) << first->output;
+  // The first program is looking for a game (or has made the room) before the second one asks.
+  auto second = StartGame(dir.Path() / "b", port);
+  ASSERT_TRUE(second->WaitForLine("main menu shown", 60s)) << second->output;
+
+  auto firstRoom = first->WaitForLine("game started in ", 180s);
+  ASSERT_TRUE(firstRoom) << first->output;
+  auto secondRoom = second->WaitForLine("game started in ", 180s);
+  ASSERT_TRUE(secondRoom) << second->output;
+  const std::string room = firstRoom->substr(0, firstRoom->find(' '));
+  EXPECT_EQ(room, secondRoom->substr(0, secondRoom->find(' '))) << "both in one room";
+
+  for (ChildProcess* program : {first.get(), second.get()}) {
+    ASSERT_TRUE(program->WaitForLine("game over", 600s)) << program->output;
+    ASSERT_TRUE(program->WaitForLine("back in the main menu", 60s)) << program->output;
+    EXPECT_EQ(program->Wait(60s), 0) << program->output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The game program as `mavo --headless` builds it, on a manual clock, drawn on demand by SDL's software
+// renderer at half size: a fresh data folder and a memory preference store, the loading scene run into
+// the main menu, the toolkit's pointer driver on the stage and the table driver on the 3D table.
+#include <memory>
+#include <string>
+
+#include "GameScenes.h"
+#include "platform/crypto/RandomSource.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Pixmap.h"
+#include "platform/render/StageRenderer.h"
+#include "platform/render/Scene3DRenderer.h"
+#include "platform/toolkit/Fonts.h"
+#include "platform/toolkit/HeadlessDriver.h"
+#include "support/TempDir.h"
+#include "table/view3d/HeadlessTableDriver.h"
+
+class MavoGameData;
+
+namespace program_testing {
+
+class ProgramWorld {
+public:
+  ProgramWorld();
+  ~ProgramWorld();
+
+  // One frame of the program: the engine, then the table scene.
+  void Step(double seconds = platform::HeadlessRunner::kDefaultFrameStep);
+  bool RunUntil(const std::function<bool()>& done, double maxGameSeconds);
+  platform::render::Pixmap Draw();
+
+  const MavoGameData* Shown() const;
+  bool InGame() const;
+
+  testing_support::TempDir DataDir;
+  std::shared_ptr<platform::SeededRandom> Random = std::make_shared<platform::SeededRandom>(7);
+  platform::ScopedRandom ScopedRandomSource{Random};
+  std::shared_ptr<platform::MemoryPreferenceStore> Store = std::make_shared<platform::MemoryPreferenceStore>();
+  platform::HeadlessRunner Runner;
+  platform::render::OffscreenTarget Target{540, 960};
+  platform::render::TextureStore Textures{Target.Renderer()};
+  platform::render::RecordingAudio Audio;
+  std::unique_ptr<GameScenes> Game;
+  std::unique_ptr<platform::toolkit::HeadlessDriver> Pointer;
+  std::unique_ptr<HeadlessTableDriver> Table;
+  platform::render::StageRenderer Ui{Target.Renderer(), Textures, platform::toolkit::FontRegistry::Default()};
+  platform::render::Scene3DRenderer TableRenderer;
+};
+
+}  // namespace program_testing
