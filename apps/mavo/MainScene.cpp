@@ -132,11 +132,7 @@ void GameScenes::WireMainScene() {
   MainScene& m = Main;
   MavoGameSettings& settings = *m.Settings;
 
-  Rules.Settings.AvailableSeats = settings.AvailableSeats;
-  Rules.Settings.TurnsToKickInactivePlayer = settings.TurnsToKickInactivePlayer;
-  Rules.Settings.TimeBetweenRounds = settings.TimeBetweenRounds;
-  Rules.Settings.GameTimesLowToHigh = settings.GameTimesLowToHigh;
-  Rules.Settings.RoundStructure = static_cast<TurnMechanicsSettings::GameRoundStructure>(settings.RoundStructure);
+  Rules.BaseGameSettingsRef = &settings;
   Rules.RoomClockRef = m.Room;
   Rules.GameRulesProxyRef = &RulesProxy;
 

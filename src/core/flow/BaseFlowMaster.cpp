@@ -27,7 +27,7 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/IPopupView.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 #include "session/ports/PopupData.h"
 #include "ui/screens/BaseMenuView.h"
 #include "ui/screens/BaseProfileStripView.h"

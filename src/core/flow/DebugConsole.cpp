@@ -10,7 +10,7 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/Node.h"
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 
 void DebugConsole::ResetForTests() {
   _messages.clear();

@@ -2,7 +2,7 @@
 // The player record kept on this device while there is no backend: coins, XP and score change here and
 // nowhere else.
 #include "session/ports/DatabaseMaster.h"
-#include "session/ports/PlayerData.h"
+#include "core/PlayerData.h"
 
 class OfflineDatabase : public DatabaseMaster {
 public:

@@ -23,8 +23,7 @@ std::unique_ptr<ChildProcess> StartGame(const std::filesystem::path& dataDir, st
 
 TEST(ProgramOnline, TwoProgramsFindEachOtherThroughPlayNowAndPlayToTheEnd) {
   testing_support::TempDir dir(false);
-  ChildProcess server({MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string(), "--hash",
-                       "minimum"});
+  ChildProcess server({MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string()});
   auto listening = server.WaitForLine("listening on 127.0.0.1:");
   ASSERT_TRUE(listening) << server.output;
   const auto port = static_cast<std::uint16_t>(std::stoi(*listening));

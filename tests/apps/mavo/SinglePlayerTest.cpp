@@ -26,7 +26,6 @@ using State = BaseFlowMaster::FlowState;
 void StartSinglePlayerGame(ProgramWorld& world) {
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
   world.Game->Main.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
-  world.Game->Rules.Settings.RoundStructure = TurnMechanicsSettings::GameRoundStructure::SingleRound;
   ASSERT_TRUE(world.Pointer->Tap("Menu/Screens/MainMenu/SinglePlayButton"));
   ASSERT_TRUE(world.RunUntil([&] { return world.InGame() && world.Shown() && world.Shown()->State == GameState::Ongoing; }, 20));
 }

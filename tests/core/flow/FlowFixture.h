@@ -4,6 +4,8 @@
 // the start-up runs every step with its null objects.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/CoreTestScene.h"
@@ -37,10 +39,15 @@ public:
   void SendGameEvent(const BaseGameData*, GameAnalyticsMoment) override {}
   void SendStartGameEvent() override {}
   void SendBecameMasterEvent() override {}
-  void SendAIMoveSwapEvent(AIMoveEventType, std::uint32_t, const BaseGameData&) override {}
   void SendDebugEvent(const std::string& action, const std::vector<std::string>& keys,
-                      const std::vector<std::string>& values) override {
-    Lines.push_back("Debug " + action + " " + (keys.empty() ? "" : keys[0]) + "=" + (values.empty() ? "" : values[0]));
+                      const std::vector<DebugValue>& values) override {
+    std::string first;
+    if (!values.empty())
+      first = std::visit([](const auto& v) -> std::string {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+        else return std::to_string(v);
+      }, values[0]);
+    Lines.push_back("Debug " + action + " " + (keys.empty() ? "" : keys[0]) + "=" + first);
   }
   void SendDisconnectionEvent(const std::string&) override {}
   void SendEndGameHackEvent(std::int32_t) override {}

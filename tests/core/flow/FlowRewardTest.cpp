@@ -1,3 +1,4 @@
+#include "core/XPToLevelConverter.h"
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
@@ -11,7 +12,8 @@ using Location = BaseFlowMaster::VideoAdRewardCalledLocation;
 TEST(FlowRewards, ALevelUpAdThatEndsWithoutCreditLeavesTheSingleRewardToTake) {
   FlowFixture world;
   world.Start();
-  world.Database.Record.SetPlayerLevel(7);
+  world.Database.Record.XP = static_cast<std::int32_t>(XPToLevelConverter::Instance->GetXPFromLevel(5));
+  ASSERT_EQ(world.Database.Record.PlayerLevel(), 7);
   const int reward = world.Settings->LevelUpReward(7);
   world.Database.Record.GoldCoins = 1000;
   world.Flow->ShowRewardedAd = [] { return false; };  // closed before the end
@@ -82,7 +84,7 @@ TEST(FlowRewards, BackInTheMenuAfterALevelUpShowsTheLevelUpPopupOnce) {
   FlowFixture world;
   world.Start();
   world.Database.Record.XP = 3500;  // level 3 now; the game's 1000 XP crossed 3000
-  world.Database.Record.SetPlayerLevel(3);
+  ASSERT_EQ(world.Database.Record.PlayerLevel(), 3);
   std::vector<std::pair<int, std::string>> fills;
   world.Flow->FillLevelUpPopup = [&](std::int32_t level, const std::string& reward) { fills.emplace_back(level, reward); };
   NullGameView2D view;
