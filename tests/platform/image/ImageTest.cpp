@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,10 +23,15 @@ RgbaImage Gradient(int width, int height) {
 std::string Jpeg(const RgbaImage& image) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  std::string path = ::testing::TempDir() + "/mavo-image-test.jpg";
+  // One file per process: test runs of other builds may share the temporary folder.
+  std::string path = ::testing::TempDir() + "/mavo-image-test-" + std::to_string(::getpid()) + ".jpg";
   IMG_SaveJPG(surface, path.c_str(), 90);
   SDL_FreeSurface(surface);
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "cannot read back " << path << ": " << SDL_GetError();
+    return {};
+  }
   std::string bytes(static_cast<std::size_t>(SDL_RWsize(file)), '\0');
   SDL_RWread(file, bytes.data(), 1, bytes.size());
   SDL_RWclose(file);
