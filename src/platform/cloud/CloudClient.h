@@ -178,6 +178,8 @@ public:
   // -- push messages. The token is this install's push address, created with the client; its
   // callback fires once from Service() when known. Messages for it arrive at OnPushMessage once
   // the token is written to "PushTokens/{own user id}" as {"p": token} (the game does that).
+  // With the remote client they reach it only while its listener channel is up (the channel
+  // registers the token when it connects): a push sent before that is lost, as a real push may be.
   virtual void SetPushCallbacks(std::function<void(const std::string& token)> onToken,
                                 std::function<void(const PushMessage&)> onMessage) = 0;
 

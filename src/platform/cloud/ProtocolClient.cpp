@@ -51,7 +51,12 @@ ProtocolClient::ProtocolClient(std::unique_ptr<CloudTransport> transport)
   if (_readiness != Readiness::Available) Log::Error("cloud: the backend client is not ready: ", ToString(_readiness));
 }
 
-ProtocolClient::~ProtocolClient() { _transport.reset(); }
+// The transport's threads may call back (and send frames through it) until it has joined them:
+// the pointer stays set while it shuts down.
+ProtocolClient::~ProtocolClient() {
+  delete _transport.get();
+  (void)_transport.release();
+}
 
 CloudHandle ProtocolClient::Send(const std::string& target, std::string body, Reply kind, bool withSession) {
   if (_readiness != Readiness::Available) return Finished(CloudError::NotReady, ToString(_readiness));

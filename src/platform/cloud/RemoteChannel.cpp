@@ -47,6 +47,10 @@ public:
     _thread = std::thread([this] { _ioc.run(); });
   }
 
+  // Closing the socket is not enough to end the thread: Beast keeps its own handshake timer
+  // armed after a failed handshake, and a resolve or connect that had already finished would
+  // open a new socket. So no handler runs after this one: the loop stops, and what is still
+  // pending is dropped unrun with the io_context.
   ~Channel() override {
     net::post(_ioc, [this] {
       _stopping = true;
@@ -57,6 +61,7 @@ public:
         beast::get_lowest_layer(*_ws).socket().close(ignored);
       }
       _work.reset();
+      _ioc.stop();
     });
     _thread.join();
   }

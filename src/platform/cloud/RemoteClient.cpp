@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <charconv>
 #include <mutex>
 
@@ -46,6 +47,11 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// Called by curl about once a second even while nothing moves.
+int GiveUpWhenClosing(void* closing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(closing)->load() ? 1 : 0;
+}
+
 class RemoteTransport : public CloudTransport {
 public:
   explicit RemoteTransport(RemoteSettings settings) : _settings(std::move(settings)) {
@@ -57,8 +63,11 @@ public:
   }
 
   ~RemoteTransport() override {
+    _closing = true;  // a request under way gives up at its next progress check
     _jobs.reset();
-    _channel.reset();
+    // Set while it joins its thread: that thread's callbacks send frames through it.
+    delete _channel.get();
+    (void)_channel.release();
     if (_curl) curl_easy_cleanup(_curl);
   }
 
@@ -112,6 +121,9 @@ private:
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, GiveUpWhenClosing);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &_closing);
     CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     if (code != CURLE_OK) {
@@ -128,6 +140,7 @@ private:
   bool _valid = false;
   std::string _base;
   CURL* _curl = nullptr;
+  std::atomic<bool> _closing{false};
   std::unique_ptr<RemoteChannel> _channel;
   std::unique_ptr<JobThread> _jobs = std::make_unique<JobThread>();
 };
