@@ -383,9 +383,11 @@ void Connection::DoClose() {
 }
 
 void Connection::Fail(beast::error_code ec, const char* what) {
-  // Normal ends of a connection are not worth a line.
+  // Normal ends of a connection are not worth a line (a bad descriptor: a read or write begun
+  // just after this side closed the socket).
   bool normal = ec == net::error::operation_aborted || ec == websocket::error::closed || ec == net::error::eof ||
-                ec == beast::error::timeout || ec == net::error::connection_reset || ec == http::error::end_of_stream;
+                ec == beast::error::timeout || ec == net::error::connection_reset || ec == http::error::end_of_stream ||
+                ec == net::error::bad_descriptor;
   if (!normal) Log::Info("realtime: ", _peer, " ", what, ": ", ec.message());
   Gone();
 }
