@@ -220,15 +220,15 @@ template <typename Table> void ReadTable(Input& in, const char* name, Slot<Table
       slot.problem = "a key of " + Quoted(name) + " has a bad length";
     } else if (in.Peek() == JsonKind::String) {
       // Writers send keys in order, so the end is almost always the place; a repeated key keeps
-      // its last value.
-      auto entry = slot.value.insert_or_assign(slot.value.end(), key, typename Table::mapped_type());
+      // its last value (the read replaces it).
+      auto entry = slot.value.emplace_hint(slot.value.end(), key, typename Table::mapped_type());
       if constexpr (std::is_same_v<Table, PropertyChanges>) in.reader.ReadString(entry->second.emplace());
       else in.reader.ReadString(entry->second);
       continue;
     } else if constexpr (std::is_same_v<Table, PropertyChanges>) {
       if (in.Peek() == JsonKind::Null) {
         in.reader.ReadNull();
-        slot.value.insert_or_assign(slot.value.end(), key, std::nullopt);
+        slot.value.emplace_hint(slot.value.end(), key, std::nullopt)->second.reset();
         continue;
       }
     }
