@@ -30,6 +30,8 @@ public:
   void Check(std::int64_t steadyNowMs);
   const std::string& Address() const { return _address; }
 
+  std::size_t registryIndex = 0;  // the server's registry lock only
+
   // RoomPeer, called on the core strand.
   void Deliver(const std::shared_ptr<const platform::realtime::ServerMessage>& message) override;
   void Close(platform::realtime::DisconnectCause cause, const std::string& reason) override;

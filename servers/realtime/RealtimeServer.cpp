@@ -18,6 +18,7 @@ namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
 constexpr auto kSweepInterval = std::chrono::milliseconds(250);  // deadlines are this late at most
+constexpr int kSweepSlices = 10;
 constexpr std::uint64_t kPruneEvery = 100;  // sweeps between prunes of the claim budgets
 constexpr auto kGoodbyeTime = std::chrono::seconds(2);
 
@@ -61,18 +62,23 @@ void ArmTick(RealtimeServer::Impl& impl) {
   });
 }
 
-// Checks every connection's deadlines a few times a second.
+// Checks every connection's deadlines once per kSweepInterval, a slice at each of kSweepSlices
+// steps, so that no single step holds the thread for long (it touches each connection).
 void ArmSweep(RealtimeServer::Impl& impl) {
-  impl.sweepTimer->expires_after(kSweepInterval);
+  impl.sweepTimer->expires_after(kSweepInterval / kSweepSlices);
   impl.sweepTimer->async_wait([&impl](beast::error_code ec) {
     if (ec || impl.stopping) return;
     std::int64_t now = SteadyMs();
     {
       std::lock_guard lock(impl.registryMutex);
-      for (auto& [raw, weak] : impl.registry)
-        if (auto connection = weak.lock()) connection->Check(now);
+      std::size_t size = impl.registry.size();
+      std::size_t slice = (size + kSweepSlices - 1) / kSweepSlices;
+      for (std::size_t i = 0; i < slice && size > 0; ++i) {
+        if (impl.sweepCursor >= size) impl.sweepCursor = 0;
+        if (auto connection = impl.registry[impl.sweepCursor++].lock()) connection->Check(now);
+      }
     }
-    if (++impl.sweeps % kPruneEvery == 0) impl.claims->Prune(now);
+    if (++impl.sweeps % (kPruneEvery * kSweepSlices) == 0) impl.claims->Prune(now);
     ArmSweep(impl);
   });
 }
@@ -94,12 +100,19 @@ std::shared_ptr<const std::string> RealtimeServer::Impl::EncodeShared(const std:
 
 void RealtimeServer::Impl::Register(const std::shared_ptr<Connection>& connection) {
   std::lock_guard lock(registryMutex);
-  registry[connection.get()] = connection;
+  connection->registryIndex = registry.size();
+  registry.push_back(connection);
 }
 
 void RealtimeServer::Impl::Unregister(Connection* connection) {
   std::lock_guard lock(registryMutex);
-  registry.erase(connection);
+  std::size_t index = connection->registryIndex;
+  if (index >= registry.size() || registry[index].lock().get() != connection) return;
+  if (index + 1 != registry.size()) {
+    registry[index] = std::move(registry.back());
+    if (auto moved = registry[index].lock()) moved->registryIndex = index;
+  }
+  registry.pop_back();
   if (registry.empty()) registryEmptied.notify_all();
 }
 
@@ -169,7 +182,7 @@ void RealtimeServer::Stop() {
   std::vector<std::shared_ptr<Connection>> connections;
   {
     std::lock_guard lock(impl.registryMutex);
-    for (auto& [raw, weak] : impl.registry)
+    for (auto& weak : impl.registry)
       if (auto connection = weak.lock()) connections.push_back(connection);
   }
   for (auto& connection : connections) connection->Shutdown();

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -70,7 +69,10 @@ struct RealtimeServer::Impl {
 
   std::mutex registryMutex;
   std::condition_variable registryEmptied;
-  std::map<Connection*, std::weak_ptr<Connection>> registry;
+  // Every connection, in no order; each knows its index (Connection::registryIndex), so one
+  // leaves in constant time. The sweep walks it a slice at a time from sweepCursor.
+  std::vector<std::weak_ptr<Connection>> registry;
+  std::size_t sweepCursor = 0;
 };
 
 }  // namespace servers::realtime
