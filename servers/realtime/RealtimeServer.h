@@ -19,7 +19,6 @@
 
 namespace servers::realtime {
 
-using platform::realtime::PasswordHashLimits;
 using platform::realtime::RoomInfo;
 
 inline constexpr std::size_t RequestCostBytes = 4096;
@@ -51,7 +50,6 @@ struct ServerSettings {
   std::string credentialKey;  // the key of the stored hashes; empty: credentialDb + ".key"
   double claimBurst = 10;      // new user ids one address may claim at once
   double claimsPerHour = 60;   // and then over time
-  PasswordHashLimits hashLimits;  // unused: credentials are checked by a keyed hash now
   std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when empty
 };
 

@@ -259,7 +259,6 @@ World::World(ServiceKind kind, std::uint64_t seed, platform::realtime::LoopbackS
     settings.threads = 2;
     settings.authThreads = 1;
     settings.credentialDb = ":memory:";
-    settings.hashLimits = platform::realtime::PasswordHashLimits::Minimum();
     Network = std::make_unique<servers::realtime::RealtimeServer>(settings);
     std::string error;
     if (!Network->Start(&error)) ADD_FAILURE() << "mavo-realtime did not start: " << error;
