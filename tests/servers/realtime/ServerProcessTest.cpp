@@ -123,11 +123,14 @@ TEST(Interop, APythonWebsocketsClientPlaysWithOurClient) {
   std::string script = (testing_support::SourceDir() / "tests/servers/realtime/interop_client.py").string();
   ChildProcess python({"/usr/bin/python3", script, std::to_string(env.server->Port()), "RO_interop"});
   ASSERT_TRUE(python.Started());
-  env.WaitUntil([&] { return host.log->Has("Rpc room/MakeMove"); }, "the foreign client's move");
+  if (!env.WaitUntil([&] { return host.log->Has("Rpc room/MakeMove"); }, "the foreign client's move")) {
+    python.Wait();
+    FAIL() << python.output;
+  }
   EXPECT_TRUE(host.log->Has("PlayerEntered a2 {i=PL_py}"));
   EXPECT_TRUE(host.log->Has("Rpc room/MakeMove from a2 ({\"c\":5},true)"));
-  env.WaitUntil([&] { return host.room().FindPlayer(2) && host.room().FindPlayer(2)->Properties().count("pl"); },
-                "its player properties");
+  ASSERT_TRUE(env.WaitUntil([&] { return host.room().FindPlayer(2) && host.room().FindPlayer(2)->Properties().count("pl"); },
+                            "its player properties"));
   EXPECT_EQ(host.room().FindPlayer(2)->UserId(), "PL_py");
   host.room().SetProperties({{"turn", "py"}});
   host->Rpc("room", "YourGameDataIsCorrect", RpcTarget::All, {std::string("PL_py")});
