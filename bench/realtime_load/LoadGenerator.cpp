@@ -60,6 +60,7 @@ struct Options {
   std::string target = "realtime";
   int serverPid = 0;
   std::string prefix = "L";
+  bool batch = true;  // say "batch" in hello: the server may combine messages in one frame
 };
 
 std::int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
@@ -350,7 +351,8 @@ void Client::Start() {
       self->DoRead();
       if (self->_g.ToEcho()) return self->_g.SetupDone();
       std::string user = self->_g.options.prefix + "u" + std::to_string(self->index);
-      self->Send(R"({"op":"hello","seq":1,"version":"bench","user":")" + user + R"(","credential":"bench-credential-)" + user + "\"}");
+      self->Send(std::string(R"({"op":"hello",)") + (self->_g.options.batch ? R"("batch":true,)" : "") +
+                 R"("seq":1,"version":"bench","user":")" + user + R"(","credential":"bench-credential-)" + user + "\"}");
       bool creates = self->_g.EchoMode() || self->room->members[0] == self.get();
       if (creates) {
         std::string name = self->_g.EchoMode() ? self->_g.options.prefix + "e" + std::to_string(self->index) : self->room->name;
@@ -403,7 +405,8 @@ void Client::DoRead() {
     }
     std::string text = beast::buffers_to_string(self->_buffer.data());
     self->_buffer.consume(self->_buffer.size());
-    self->OnMessage(text);
+    if (self->_g.ToEcho()) self->OnMessage(text);
+    else platform::realtime::SplitFrame(text, [&](std::string_view message) { self->OnMessage(std::string(message)); });
     self->DoRead();
   });
 }
@@ -565,6 +568,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (flag == "--target") o.target = value;
     else if (flag == "--server-pid") o.serverPid = std::stoi(value);
     else if (flag == "--prefix") o.prefix = value;
+    else if (flag == "--batch") o.batch = value != "0";
     else return false;
   }
   return (argc % 2) == 1 && o.clients > 0 && o.processes > 0;
@@ -577,7 +581,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << "usage: realtime_load --port P --clients N [--processes K] [--seconds S] [--interval-ms I]\n"
                  "  [--state-bytes B] [--move-bytes B] [--ping-ms I] [--mode rooms|echo] [--target realtime|echo]\n"
-                 "  [--server-pid PID] [--prefix TEXT] [--connect-batch N]\n";
+                 "  [--server-pid PID] [--prefix TEXT] [--connect-batch N] [--batch 0|1]\n";
     return 2;
   }
   long baselineKb = options.serverPid ? RssKb(options.serverPid) : -1;

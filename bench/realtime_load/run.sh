@@ -4,22 +4,26 @@
 # open-file cap) on one and four server threads, each beside its floor in the same run: the same
 # clients sending the same messages at the same times to the bare echo server.
 #
-# Usage: bench/realtime_load/run.sh [--port P] [--seconds S] BUILD_DIR
+# Usage: bench/realtime_load/run.sh [--port P] [--seconds S] [--cases LIST] BUILD_DIR
 #   --port P     the servers listen on P (the echo server) and P+1 (mavo-realtime), one at a time;
 #                0 (the default) lets each take a free port
 #   --seconds S  traffic per run (default 10)
+#   --cases LIST the room cases as THREADS:CLIENTS, space-separated
+#                (default "1:2000 1:10000 4:2000 4:10000 4:19900")
 # Each process here may open at most 20,000 files, so the generator runs as several processes.
 set -euo pipefail
 port_base=0
 seconds=10
+cases="1:2000 1:10000 4:2000 4:10000 4:19900"
 while [ $# -gt 1 ]; do
   case "$1" in
     --port) port_base=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
+    --cases) cases=$2; shift 2 ;;
     *) echo "unknown flag $1" >&2; exit 2 ;;
   esac
 done
-build=${1:?usage: run.sh [--port P] [--seconds S] BUILD_DIR}
+build=${1:?usage: run.sh [--port P] [--seconds S] [--cases LIST] BUILD_DIR}
 server=$build/apps/mavo-realtime/mavo-realtime
 echo_server=$build/bench/realtime_load/realtime_echo_server
 load=$build/bench/realtime_load/realtime_load
@@ -61,7 +65,7 @@ realtime_start 1
 "$load" --port "$port" --mode echo --clients 100 --seconds 5 --prefix e1
 stop
 
-for case in 1:2000 1:10000 4:2000 4:10000 4:19900; do
+for case in $cases; do
   threads=${case%%:*}
   clients=${case##*:}
   echo "== rooms of four, $clients clients, $threads server thread(s); load average $(cut -d' ' -f1-3 /proc/loadavg) =="

@@ -3,6 +3,8 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
+#include <span>
+
 #include "platform/base/Log.h"
 
 namespace servers::realtime {
@@ -14,6 +16,10 @@ namespace {
 constexpr int kMaxStrikes = 20;         // bad or over-rate requests tolerated before closing
 constexpr std::size_t kMaxHeld = 64;    // requests accepted while the credential is checked
 constexpr auto kHttpTimeout = std::chrono::seconds(10);
+// A batch frame's messages and separators plus the frame header stay within the 64 buffers one
+// gathered send takes.
+constexpr std::size_t kMaxBatchMessages = 30;
+constexpr std::size_t kMaxBatchBytes = 64 * 1024;
 }  // namespace
 
 template <typename Fn> void Connection::ToCore(Fn&& fn) {
@@ -68,6 +74,8 @@ void Connection::OnRequest(beast::error_code ec) {
     _ws->control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
     _ws->read_message_max(_server.settings.maxMessageBytes);
     _ws->text(true);
+    // One frame per message (or batch) in one send: fragments of 4 KiB would each be a send.
+    _ws->auto_fragment(false);
     _ws->set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(http::field::server, "mavo-realtime"); }));
     auto self = shared_from_this();
@@ -165,6 +173,7 @@ void Connection::HandleHello(Decoded<ClientMessage> decoded) {
   }
   _helloDeadlineMs = kNever;
   ClientMessage hello = std::move(*decoded.message);
+  _batch = hello.batch;
   _phase = Phase::Authenticating;
   _userId = hello.userId;
   auto self = shared_from_this();
@@ -303,11 +312,13 @@ void Connection::Shutdown() {
 }
 
 bool Connection::TooFarBehind(std::size_t adding) const {
-  if (_queue.empty()) return false;
+  if (_queue.empty() && _sending.empty()) return false;
   const ServerSettings& settings = _server.settings;
-  if (_queue.size() >= settings.maxOutgoingMessages || _queuedBytes + adding > settings.maxOutgoingBytes) return true;
+  std::size_t messages = _queue.size() + _sending.size();
+  std::size_t bytes = _queuedBytes + _sendingBytes;
+  if (messages >= settings.maxOutgoingMessages || bytes + adding > settings.maxOutgoingBytes) return true;
   return _server.queuedBytes.load(std::memory_order_relaxed) + adding > settings.maxQueuedBytes &&
-         _queuedBytes > settings.maxOutgoingBytes / 8;
+         bytes > settings.maxOutgoingBytes / 8;
 }
 
 void Connection::Enqueue(std::shared_ptr<const std::string> text) {
@@ -324,13 +335,23 @@ void Connection::Enqueue(std::shared_ptr<const std::string> text) {
   _queuedBytes += text->size();
   _server.queuedBytes.fetch_add(text->size(), std::memory_order_relaxed);
   _queue.push_back(std::move(text));
-  DoWrite();
+  if (_writing) return;
+  if (!_batch) return DoWrite();
+  // The write waits for the handlers already due, so that what they queue here shares its frame:
+  // under load a send per message is most of the server's time.
+  if (_flushPosted) return;
+  _flushPosted = true;
+  auto self = shared_from_this();
+  net::post(_executor, [self] {
+    self->_flushPosted = false;
+    self->DoWrite();
+  });
 }
 
-void Connection::PopFront() {
-  _queuedBytes -= _queue.front()->size();
-  _server.queuedBytes.fetch_sub(_queue.front()->size(), std::memory_order_relaxed);
-  _queue.pop_front();
+void Connection::Sent() {
+  _server.queuedBytes.fetch_sub(_sendingBytes, std::memory_order_relaxed);
+  _sendingBytes = 0;
+  _sending.clear();
 }
 
 void Connection::ClearQueue() {
@@ -359,22 +380,39 @@ void Connection::CloseWith(DisconnectCause cause, const std::string& reason) {
   SendNow(closing);
   _phase = Phase::Closing;
   _closeAfterWrites = true;
+  DoWrite();  // now: a batch flush may still be waiting
   if (!_writing) DoClose();
 }
 
 void Connection::DoWrite() {
-  if (_writing || _queue.empty()) return;
+  if (_writing || _queue.empty() || _phase == Phase::Gone) return;
   _writing = true;
+  // What is written moves to _sending, which outlives the write (Gone() empties only the queue).
+  std::size_t bytes = 0;
+  do {
+    bytes += _queue.front()->size();
+    _sending.push_back(std::move(_queue.front()));
+    _queue.pop_front();
+  } while (_batch && !_queue.empty() && _sending.size() < kMaxBatchMessages &&
+           bytes + 1 + _queue.front()->size() <= kMaxBatchBytes);
+  _queuedBytes -= bytes;
+  _sendingBytes = bytes;
   auto self = shared_from_this();
-  // The handler holds the text: Gone() may empty the queue while the write is in flight.
-  std::shared_ptr<const std::string> text = _queue.front();
-  _ws->async_write(net::buffer(*text), [self, text](beast::error_code ec, std::size_t) {
+  auto done = [self](beast::error_code ec, std::size_t) {
     self->_writing = false;
-    if (!self->_queue.empty() && self->_queue.front() == text) self->PopFront();
+    self->Sent();
     if (ec) return self->Fail(ec, "write");
     if (!self->_queue.empty()) return self->DoWrite();
     if (self->_closeAfterWrites) self->DoClose();
-  });
+  };
+  if (_sending.size() == 1) return _ws->async_write(net::buffer(*_sending.front()), std::move(done));
+  // One frame: the messages separated by line feeds, which no encoded message holds.
+  _gather.clear();
+  for (const auto& text : _sending) {
+    if (!_gather.empty()) _gather.emplace_back("\n", 1);
+    _gather.push_back(net::buffer(*text));
+  }
+  _ws->async_write(std::span<const net::const_buffer>(_gather), std::move(done));
 }
 
 void Connection::DoClose() {

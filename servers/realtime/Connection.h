@@ -58,8 +58,8 @@ private:
   bool TakeTokens(double cost);
 
   void Enqueue(std::shared_ptr<const std::string> text);
-  void PopFront();
   void ClearQueue();
+  void Sent();  // the write in flight is done
   bool TooFarBehind(std::size_t adding) const;
   void SendNow(const platform::realtime::ServerMessage& message);
   void SendError(std::int64_t re, int code, const std::string& message);
@@ -82,9 +82,16 @@ private:
   std::string _peer;     // address:port, for the log
   std::string _address;  // address only
 
-  std::deque<std::shared_ptr<const std::string>> _queue;  // the front one is being written
+  // Messages waiting, and those of the write in flight (one frame, or one batch frame when the
+  // client reads them); the server's total counts both.
+  std::deque<std::shared_ptr<const std::string>> _queue;
   std::size_t _queuedBytes = 0;
+  std::vector<std::shared_ptr<const std::string>> _sending;
+  std::size_t _sendingBytes = 0;
+  std::vector<net::const_buffer> _gather;
   bool _writing = false;
+  bool _batch = false;         // said in hello: several messages may share a frame
+  bool _flushPosted = false;
   bool _closeAfterWrites = false;
 
   std::vector<platform::realtime::ClientMessage> _held;  // requests sent during authentication

@@ -352,7 +352,7 @@ struct ClientFields {
   Slot<std::string> op, version, user, credential, room, channel, method, target;
   Slot<std::int64_t> seq, maxPlayers, actor;
   Slot<double> t;
-  Slot<bool> visible;
+  Slot<bool> visible, batch;
   Slot<PropertyTable> player, expected;
   Slot<PropertyChanges> props;
   Slot<RpcArgs> args;
@@ -391,6 +391,9 @@ void ReadClientFields(Input& in, ClientFields& f) {
       case 'a':
         if (key == "args") return ReadArgs(in, "args", f.args), true;
         if (key == "actor") return ReadInteger(in, "actor", f.actor), true;
+        break;
+      case 'b':
+        if (key == "batch") return ReadBool(in, "batch", f.batch), true;
         break;
       case 'c':
         if (key == "channel") return ReadText(in, "channel", f.channel), true;
@@ -610,6 +613,10 @@ std::string Encode(const ClientMessage& m) {
   };
   switch (m.op) {
     case ClientOp::Hello:
+      if (m.batch) {
+        out.PlainKey("batch");
+        out.Bool(true);
+      }
       out.PlainKey("credential");
       out.String(m.credential);
       op();
@@ -846,6 +853,7 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text, std::size_t ma
       m.appVersion = in.Text("version", f.version, 0, Limits::MaxVersionBytes);
       m.userId = in.Text("user", f.user, 1, Limits::MaxNameBytes);
       m.credential = in.Text("credential", f.credential, Limits::MinCredentialBytes, Limits::MaxCredentialBytes);
+      m.batch = in.Bool("batch", f.batch, false).value_or(false);
       break;
     case ClientOp::CreateRoom: {
       m.room = in.Text("room", f.room, 1, Limits::MaxNameBytes);

@@ -84,6 +84,7 @@ struct ClientMessage {
   std::string appVersion;
   std::string userId;
   std::string credential;
+  bool batch = false;  // the client reads frames of several messages (SplitFrame)
   // CreateRoom, JoinRoom
   std::string room;
   RoomOptions options;            // CreateRoom
@@ -173,6 +174,18 @@ Decoded<ClientMessage> DecodeClientMessage(std::string_view text,
                                            std::size_t maxBytes = Limits::DefaultMaxMessageBytes);
 Decoded<ServerMessage> DecodeServerMessage(std::string_view text,
                                            std::size_t maxBytes = Limits::DefaultMaxMessageBytes);
+
+// The messages of one text frame from the server: one, or several separated by a line feed when
+// the client said "batch" in its hello. JSON written by the server never holds a raw line feed, so
+// no message is cut; an empty piece is passed on and refused by the decoder like any bad text.
+template <typename Fn> void SplitFrame(std::string_view frame, Fn&& each) {
+  for (std::size_t start = 0;;) {
+    std::size_t end = frame.find('\n', start);
+    if (end == std::string_view::npos) return each(frame.substr(start));
+    each(frame.substr(start, end - start));
+    start = end + 1;
+  }
+}
 
 // The request number of a text that will not be decoded (a request dropped by a rate limit), so
 // that its refusal can still answer it: the first "seq" member found by a scan of the text, 0 when

@@ -46,7 +46,10 @@ public:
   }
 
   void Open(const ClientMessage& hello) override {
-    _hello = Encode(hello);
+    // This reader splits frames, so the server may combine what it has queued for us.
+    ClientMessage batched = hello;
+    batched.batch = true;
+    _hello = Encode(batched);
     _thread = std::thread([this] { _ioc.run(); });
     net::post(_ioc, [this] { DoResolve(); });
   }
@@ -202,23 +205,28 @@ private:
     _ws.async_read(_readBuffer, [this](beast::error_code ec, std::size_t) {
       if (ec) return Fail(ec, "read");
       _lastReceived = Clock::now();
-      std::string text = beast::buffers_to_string(_readBuffer.data());
+      const auto data = _readBuffer.data();
+      SplitFrame(std::string_view(static_cast<const char*>(data.data()), data.size()),
+                 [this](std::string_view text) { OnMessage(text); });
       _readBuffer.consume(_readBuffer.size());
-      auto decoded = DecodeServerMessage(text, _settings.maxMessageBytes);
-      if (!decoded.message) {
-        Log::Warning("realtime: ignored a bad server message: ", decoded.error);
-      } else if (decoded.message->op == ServerOp::Pong) {
-        TakeClockSample(*decoded.message);
-      } else {
-        // A clock sample right after the handshake, so the clock is set before any join completes.
-        if (decoded.message->op == ServerOp::Welcome) SendPing();
-        TransportEvent event;
-        event.kind = TransportEvent::Kind::Message;
-        event.message = std::make_shared<const ServerMessage>(std::move(*decoded.message));
-        Push(std::move(event));
-      }
       DoRead();
     });
+  }
+
+  void OnMessage(std::string_view text) {
+    auto decoded = DecodeServerMessage(text, _settings.maxMessageBytes);
+    if (!decoded.message) {
+      Log::Warning("realtime: ignored a bad server message: ", decoded.error);
+    } else if (decoded.message->op == ServerOp::Pong) {
+      TakeClockSample(*decoded.message);
+    } else {
+      // A clock sample right after the handshake, so the clock is set before any join completes.
+      if (decoded.message->op == ServerOp::Welcome) SendPing();
+      TransportEvent event;
+      event.kind = TransportEvent::Kind::Message;
+      event.message = std::make_shared<const ServerMessage>(std::move(*decoded.message));
+      Push(std::move(event));
+    }
   }
 
   void DoWrite() {

@@ -30,6 +30,8 @@ void CheckServer(std::string_view text) {
   auto decoded = DecodeServerMessage(text, 64 * 1024);
   if (!decoded.message) return;
   std::string encoded = Encode(*decoded.message);
+  // Batch frames separate messages by line feeds, so no encoded message may hold one.
+  if (encoded.find('\n') != std::string::npos) std::abort();
   auto again = DecodeServerMessage(encoded, 1 << 30);
   if (!again.message || Encode(*again.message) != encoded) std::abort();
 }
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view raw(reinterpret_cast<const char*>(data), size);
   CheckClient(raw);
   CheckServer(raw);
+  if (raw.find('\n') != std::string_view::npos) SplitFrame(raw, [](std::string_view piece) { CheckServer(piece); });
   if (size == 0) return 0;
   std::string_view rest = raw.substr(1);
   std::string client = std::string(R"({"op":")") + kClientOps[data[0] % std::size(kClientOps)] + R"(","seq":1,)";

@@ -43,6 +43,12 @@ std::vector<ClientMessage> EveryClientMessage() {
     m.args = {std::string("{\"c\":1}"), true, std::string("")};
   });
   add(ClientOp::Ping, [](ClientMessage& m) { m.clientTime = 1234.5; });
+  add(ClientOp::Hello, [](ClientMessage& m) {
+    m.appVersion = "1.2";
+    m.userId = "PL_ab";
+    m.credential = std::string(16, 'c');
+    m.batch = true;
+  });
   return all;
 }
 
@@ -95,6 +101,48 @@ TEST(Protocol, TheWireNamesAreStable) {
   EXPECT_EQ(Encode(EveryClientMessage()[9]),
             R"({"args":["{\"c\":1}",true,""],"channel":"room","method":"MakeMove","op":"rpc","seq":10,"target":"master"})");
   EXPECT_EQ(Encode(EveryServerMessage()[7]), R"({"actor":1,"ev":11,"master":2,"op":"playerLeft"})");
+  // A hello that does not ask for batches is the text earlier clients sent.
+  EXPECT_EQ(Encode(EveryClientMessage()[0]),
+            R"({"credential":"ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff","op":"hello","seq":1,"user":"PL_ab","version":"1.2"})");
+  EXPECT_EQ(Encode(EveryClientMessage().back()),
+            R"({"batch":true,"credential":"cccccccccccccccc","op":"hello","seq":12,"user":"PL_ab","version":"1.2"})");
+}
+
+TEST(Protocol, AFrameSplitsIntoItsMessages) {
+  struct Case {
+    std::string frame;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"", {""}},
+      {"{}", {"{}"}},
+      {"{a}\n{b}\n{c}", {"{a}", "{b}", "{c}"}},
+      {"{a}\n", {"{a}", ""}},
+      {"\n\n", {"", "", ""}},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> pieces;
+    SplitFrame(test.frame, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_EQ(pieces, test.pieces) << test.frame;
+  }
+  // Every message joined into one batch frame comes back whole, line feeds in its texts included.
+  std::vector<ServerMessage> messages = EveryServerMessage();
+  ServerMessage lines;
+  lines.op = ServerOp::Rpc;
+  lines.ev = 17;
+  lines.actor = 1;
+  lines.method = "Chat";
+  lines.args = {std::string("one\ntwo\r\n")};
+  messages.push_back(lines);
+  std::string frame;
+  for (const ServerMessage& message : messages) frame += (frame.empty() ? "" : "\n") + Encode(message);
+  std::size_t at = 0;
+  SplitFrame(frame, [&](std::string_view piece) {
+    ASSERT_LT(at, messages.size());
+    auto decoded = DecodeServerMessage(piece);
+    ASSERT_TRUE(decoded.message) << piece << ": " << decoded.error;
+    EXPECT_EQ(Encode(*decoded.message), Encode(messages[at++]));
+  });
+  EXPECT_EQ(at, messages.size());
 }
 
 TEST(Protocol, BadClientInputIsRefusedWithAReason) {
@@ -117,6 +165,7 @@ TEST(Protocol, BadClientInputIsRefusedWithAReason) {
       {R"({"op":7,"seq":1})", "\"op\" must be a text"},
       {R"({"op":"hello","seq":1,"version":"1","user":"u","credential":"short"})", "\"credential\" has a bad length"},
       {R"({"op":"hello","seq":1,"version":"1","user":"","credential":")" + cred + R"("})", "\"user\" has a bad length"},
+      {R"({"op":"hello","seq":1,"version":"1","user":"u","credential":")" + cred + R"(","batch":1})", "\"batch\" must be true or false"},
       {R"({"op":"join","seq":1,"room":")" + std::string(129, 'r') + R"(","player":{}})", "\"room\" has a bad length"},
       {R"({"op":"join","seq":1,"room":"r"})", "missing field \"player\""},
       {R"({"op":"join","seq":1,"room":"r","player":{"i":5}})", "must be texts"},

@@ -15,10 +15,16 @@ namespace realtime_test {
 
 class RawClient {
 public:
-  explicit RawClient(std::uint16_t port) : _ws(_ioc) {
+  // receiveBuffer > 0: a small receive buffer, so that the server's writes wait while this reads nothing.
+  explicit RawClient(std::uint16_t port, int receiveBuffer = 0) : _ws(_ioc) {
     namespace net = boost::asio;
     boost::beast::error_code ec;
-    boost::beast::get_lowest_layer(_ws).connect(
+    if (receiveBuffer > 0) {
+      auto& socket = boost::beast::get_lowest_layer(_ws).socket();
+      socket.open(net::ip::tcp::v4(), ec);
+      if (!ec) socket.set_option(net::socket_base::receive_buffer_size(receiveBuffer), ec);
+    }
+    if (!ec) boost::beast::get_lowest_layer(_ws).connect(
         net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
     // Without it a large frame's last segment waits for the server's delayed acknowledgement.
     if (!ec) boost::beast::get_lowest_layer(_ws).socket().set_option(net::ip::tcp::no_delay(true), ec);
@@ -107,9 +113,9 @@ private:
   bool _ok = false;
 };
 
-inline std::string HelloText(const std::string& user, const std::string& credential = "") {
+inline std::string HelloText(const std::string& user, const std::string& credential = "", bool batch = false) {
   return R"({"op":"hello","seq":1,"version":"1","user":")" + user + R"(","credential":")" +
-         (credential.empty() ? "network-secret:" + user : credential) + R"("})";
+         (credential.empty() ? "network-secret:" + user : credential) + (batch ? R"(","batch":true})" : R"("})");
 }
 
 }  // namespace realtime_test

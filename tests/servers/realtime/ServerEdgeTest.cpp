@@ -5,6 +5,7 @@
 #include "ConformanceSuite.h"
 #include "NetworkEnv.h"
 #include "RawClient.h"
+#include "platform/realtime/Protocol.h"
 
 namespace realtime_test {
 namespace {
@@ -104,6 +105,70 @@ TEST_F(ServerEdge, TheRateLimitRefusesAFloodAndThenClosesIt) {
   }
   EXPECT_GT(limitedReplies, 0);
   EXPECT_TRUE(closed);
+}
+
+// A member that reads nothing while the room talks: more than the kernel's buffers hold waits in
+// the server's queue, and comes in order; combined into frames only if its hello asked for that.
+TEST_F(ServerEdge, WhatWaitsForASlowReaderComesInOrderAndSharesFramesOnlyIfAsked) {
+  constexpr int kCalls = 1500;  // 6 MB: beyond what a loopback send buffer grows to
+  const std::string padding(4000, 'p');
+  NetworkEnv roomy([](ServerSettings& s) {
+    s.ratePerSecond = 1e6;
+    s.rateBurst = 1e6;
+    s.idleTimeoutMs = 600'000;
+    s.maxOutgoingBytes = std::size_t{64} << 20;
+  });
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch" : "one message a frame");
+    const std::string room = batch ? "RO_batch" : "RO_single";
+    RawClient talker(roomy.server->Port());
+    talker.Send(HelloText("PL_talker_" + room));
+    talker.Send(R"({"op":"create","seq":2,"room":")" + room +
+                R"(","options":{"maxPlayers":4,"emptyTtlMs":0,"visible":false,"open":true,"lobbyKeys":[],"props":{}},"player":{}})");
+    ASSERT_TRUE(talker.ReadUntil("\"joined\""));
+    RawClient slow(roomy.server->Port(), 4096);
+    ASSERT_TRUE(slow.Ok());
+    slow.Send(HelloText("PL_slow_" + room, "", batch));
+    slow.Send(R"({"op":"join","seq":2,"room":")" + room + R"(","player":{}})");
+    ASSERT_TRUE(slow.ReadUntil("\"joined\""));
+    ASSERT_TRUE(talker.ReadUntil("\"entered\""));
+    for (int i = 1; i <= kCalls; ++i)
+      ASSERT_TRUE(talker.Send(R"({"op":"rpc","seq":)" + std::to_string(i + 2) +
+                              R"(,"channel":"room","method":"Say","target":"all","args":[")" + std::to_string(i) + " " +
+                              padding + "\"]}"));
+    // The talker hears its own last call, so the server has handled them all.
+    ASSERT_TRUE(talker.ReadUntil("\"" + std::to_string(kCalls) + " "));
+    int next = 1, frames = 0, largest = 0;
+    bool whole = true;
+    while (next <= kCalls && whole) {
+      auto frame = slow.Read();
+      ASSERT_TRUE(frame) << "closed after " << next - 1 << " calls";
+      ++frames;
+      int inFrame = 0;
+      SplitFrame(*frame, [&](std::string_view text) {
+        ++inFrame;
+        auto decoded = DecodeServerMessage(text);
+        if (!decoded.message) {
+          ADD_FAILURE() << decoded.error;
+          whole = false;
+          return;
+        }
+        if (decoded.message->op != ServerOp::Rpc) return;
+        const auto& args = decoded.message->args;
+        if (args.size() != 1 || !std::holds_alternative<std::string>(args[0]) ||
+            std::get<std::string>(args[0]).rfind(std::to_string(next) + " ", 0) != 0) {
+          ADD_FAILURE() << "call " << next << " missing or out of order";
+          whole = false;
+          return;
+        }
+        ++next;
+      });
+      largest = std::max(largest, inFrame);
+    }
+    std::printf("  %s: %d calls in %d frames, at most %d in one\n", batch ? "batch" : "single", next - 1, frames, largest);
+    if (batch) EXPECT_GT(largest, 1);
+    else EXPECT_EQ(largest, 1);
+  }
 }
 
 TEST_F(ServerEdge, AMemberThatStopsAnsweringTimesOutAndHandsOver) {
