@@ -2,15 +2,16 @@
 
 #include "platform/toolkit/Label.h"
 #include "session/ports/ISoundPlayer.h"
+#include "table/TableTime.h"
 #include "table/results/StarParticlesView.h"
 
 void MavoHighScorePopupView::Activate(const std::string& highScore) {
   OpenPopup();
   if (HighScoreText) HighScoreText->SetText(highScore);
   CancelInvoke(kDelayedStarExplosion);
-  Invoke(kDelayedStarExplosion, StarExplosionDelay, [this] { DelayedStarExplosion(); });
+  Invoke(kDelayedStarExplosion, table_time::Seconds(StarExplosionDelay), [this] { DelayedStarExplosion(); });
   CancelInvoke(kDelayedClose);
-  Invoke(kDelayedClose, CloseDelay + ExtraCloseSec, [this] { DelayedClose(); });
+  Invoke(kDelayedClose, table_time::Seconds(CloseDelay + ExtraCloseSec), [this] { DelayedClose(); });
   if (ISoundPlayer::Instance) ISoundPlayer::Instance->PlayNamedSound(ISoundPlayer::MavoSoundName::TournamentHighScore);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/bidi/Bidi.h"
 #include "platform/toolkit/Animator.h"
 #include "platform/toolkit/Node.h"
+#include "table/TableTime.h"
 
 namespace {
 using Effect = StarParticlesView::StarParticleEffectType;
@@ -39,7 +40,7 @@ void MavoWinLosePopupView::Activate(bool win, const std::string& winnerName, con
   TranslatableText* title = TitleText ? &TitleText->TranslatableTextProp() : nullptr;
   if (cupPath) {
     CancelInvoke(kDelayedTournamentCup);
-    Invoke(kDelayedTournamentCup, TournamentCupDelay, [this] { DelayedTournamentCup(); });
+    Invoke(kDelayedTournamentCup, table_time::Seconds(TournamentCupDelay), [this] { DelayedTournamentCup(); });
     if (title) title->Replacers.clear();
   } else {
     OpenPopup();
@@ -63,7 +64,7 @@ void MavoWinLosePopupView::Activate(bool win, const std::string& winnerName, con
     if (!singleWithoutRounds) {
       if (cupPath) {
         CancelInvoke(kDelayedStarExplosion);
-        Invoke(kDelayedStarExplosion, StarExplosionDelay + TournamentCupDelay, [this] { DelayedStarExplosion(); });
+        Invoke(kDelayedStarExplosion, table_time::Seconds(StarExplosionDelay + TournamentCupDelay), [this] { DelayedStarExplosion(); });
       } else {
         DelayedStarExplosion();
       }
@@ -73,7 +74,7 @@ void MavoWinLosePopupView::Activate(bool win, const std::string& winnerName, con
   }
 
   CancelInvoke(kDelayedClose);
-  Invoke(kDelayedClose, CloseDelay, [this] { DelayedClose(); });
+  Invoke(kDelayedClose, table_time::Seconds(CloseDelay), [this] { DelayedClose(); });
 }
 
 void MavoWinLosePopupView::DelayedTournamentCup() {

@@ -3,7 +3,7 @@
 // counter, the titles, round line, buttons and countdown of the game-over screen, the game-over popup
 // with its ranked rows and head-to-head view, the win/lose and high-score popups on canvases of their
 // own (opened through the popup manager), and the star effects. Everything is made inside one
-// Scene::Build and linked to the views; the builder then calls the win/lose popup's Init.
+// Scene::Build and linked to the views; call the win/lose popup's Init once the build is done.
 #include <vector>
 
 namespace platform {

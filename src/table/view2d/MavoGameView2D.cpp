@@ -23,6 +23,7 @@
 #include "table/results/MavoHighScorePopupView.h"
 #include "table/results/MavoWinLosePopupView.h"
 #include "table/results/StarParticlesView.h"
+#include "table/TableTime.h"
 #include "table/tutorial/MavoTutorialMainView.h"
 #include "table/view2d/MavoGameSeatView.h"
 #include "table/view2d/PrivateGameStartingView.h"
@@ -168,9 +169,9 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
     case Screen::GameOverRanked:
     case Screen::GameOverWinLose:
       Show(OpenMenuButton, true);
-      Invoke(kPlayGameOverSound, _gameOverPlaySoundDelay, [this] { PlayGameOverSound(); });
+      Invoke(kPlayGameOverSound, table_time::Seconds(_gameOverPlaySoundDelay), [this] { PlayGameOverSound(); });
       delay = CurrentGameOverPopupDelay();
-      Invoke(kFinishWinAnimations, delay, [this] { FinishTutorialStepWaitForEndOfWinAnimations(); });
+      Invoke(kFinishWinAnimations, table_time::Seconds(delay), [this] { FinishTutorialStepWaitForEndOfWinAnimations(); });
       break;
     case Screen::GamePaused:
     case Screen::NoScreens:

@@ -22,6 +22,7 @@
 #include "session/ports/BaseCompetitionMaster.h"
 #include "session/ports/ISoundPlayer.h"
 #include "table/SeatNumberConverter.h"
+#include "table/TableTime.h"
 #include "table/results/MavoGameOverPopupView.h"
 #include "table/results/MavoHighScorePopupView.h"
 #include "table/results/MavoWinLosePopupView.h"
@@ -261,7 +262,7 @@ platform::Routine MavoGameView2D::SetRoundOverTournament(std::shared_ptr<MavoGam
   co_await platform::WaitForSeconds{0.8};
 
   double start = clock.Time();
-  while (clock.Time() - start < A) {
+  while (clock.Time() - start + platform::Clock::kTimeEpsilon < A) {
     SetRoundOverScore(static_cast<std::int32_t>(totalSum * std::clamp((clock.Time() - start) / A, 0.0, 1.0)));
     co_await platform::NextFrame{};
   }
@@ -275,7 +276,7 @@ platform::Routine MavoGameView2D::SetRoundOverTournament(std::shared_ptr<MavoGam
   Play(ISoundPlayer::MavoSoundName::ScoreBubblesToUser);
   constexpr double flight = A + 0.85;
   start = clock.Time();
-  while (clock.Time() - start < flight) {
+  while (clock.Time() - start + platform::Clock::kTimeEpsilon < flight) {
     SetRoundOverScore(totalSum - static_cast<std::int32_t>(totalSum * std::clamp((clock.Time() - start) / flight, 0.0, 1.0)));
     co_await platform::NextFrame{};
   }
@@ -283,7 +284,7 @@ platform::Routine MavoGameView2D::SetRoundOverTournament(std::shared_ptr<MavoGam
   CancelInvoke(kDeactivateParticleSystem);
   const float lifetime = effect && effect->ParticleSystemRef ? effect->ParticleSystemRef->StartLifetime
                                                              : RoundOverScoreToWinnerParticleLifetime;
-  Invoke(kDeactivateParticleSystem, effectDuration + lifetime, [this] { DeactivateParticleSystem(); });
+  Invoke(kDeactivateParticleSystem, table_time::Seconds(effectDuration + lifetime), [this] { DeactivateParticleSystem(); });
 }
 
 void MavoGameView2D::SetRoundOverControls(const BaseGameData& previousGameData, const BaseGameData& currentGameData,
