@@ -99,45 +99,47 @@ void BuildSeatObjects(tk::Node& seatNode, MavoGameSeatView& seat) {
 }
 
 void BuildScreenObjects(platform::Scene& scene, platform::GameObject& viewObject, tk::Node& screen, MavoGameView2D& view) {
-  view.RoundOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "RoundOverTitle", {900, 110}, {0, 760}, 76,
+  view.RoundOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "RoundOverTitle", {900, 100}, {0, 545}, 76,
                                         Palette::Gold, "roundover"));
-  view.GameOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "GameOverTitle", {900, 110}, {0, 760}, 76,
+  view.GameOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "GameOverTitle", {900, 100}, {0, 545}, 76,
                                        Palette::Gold, "gameover"));
-  view.AITournamentOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "TournamentOverTitle", {900, 110}, {0, 760},
+  view.AITournamentOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "TournamentOverTitle", {900, 100}, {0, 545},
                                                76, Palette::Gold, "tournamentover"));
-  view.RoundNumberText = &Translated(scene, viewObject, screen, "RoundNumber", {600, 70}, {0, 670}, 46, tk::Color::White(), "roundx");
+  view.RoundNumberText = &Translated(scene, viewObject, screen, "RoundNumber", {600, 60}, {0, 470}, 46, tk::Color::White(), "roundx");
 
-  tk::Node& buttons = AddNode(screen, "BottomButtons", {1000, 200}, {0, -600});
-  tk::Node& withRematch = AddNode(buttons, "WithRematch", {1000, 200});
-  tk::Node& withoutRematch = AddNode(buttons, "WithoutRematch", {1000, 200});
+  tk::Node& buttons = AddNode(screen, "BottomButtons", {1000, 140}, {0, -550});
+  tk::Node& withRematch = AddNode(buttons, "WithRematch", {1000, 140});
+  tk::Node& withoutRematch = AddNode(buttons, "WithoutRematch", {1000, 140});
   view.BottomButtonsContainerWithRematch = &withRematch;
   view.BottomButtonsContainerWithoutRematch = &withoutRematch;
-  ButtonParts rematch = AddButton(scene, &viewObject, withRematch, "Rematch", {400, 140}, {-230, 0}, Palette::Confirm,
+  ButtonParts rematch = AddButton(scene, &viewObject, withRematch, "Rematch", {400, 130}, {-230, 0}, Palette::Confirm,
                                   ISoundPlayer::ButtonClickType::Positive);
   rematch.Text->TranslatableTextProp().SetKey("rematch", true);
   rematch.Control->OnClick().Add([&view] { view.PlayAgainHandle(true); });
   view.BottomButtonsWithRematchRematchButton = rematch.Util;
-  ButtonParts playAgain = AddButton(scene, &viewObject, withoutRematch, "PlayAgain", {400, 140}, {-230, 0},
+  ButtonParts playAgain = AddButton(scene, &viewObject, withoutRematch, "PlayAgain", {400, 130}, {-230, 0},
                                     Palette::Confirm, ISoundPlayer::ButtonClickType::Positive);
   playAgain.Text->TranslatableTextProp().SetKey("playagain", true);
   playAgain.Control->OnClick().Add([&view] { view.GameOverPlayAgainInvoke(); });
   view.BottomButtonsWithoutRematchPlayAgainButton = playAgain.Util;
-  ButtonParts next = AddButton(scene, &viewObject, buttons, "NextRound", {400, 140}, {-230, 0}, Palette::Neutral,
+  ButtonParts next = AddButton(scene, &viewObject, buttons, "NextRound", {400, 130}, {-230, 0}, Palette::Neutral,
                                ISoundPlayer::ButtonClickType::Positive);
   next.Text->TranslatableTextProp().SetKey("nextround", true);
   next.Control->OnClick().Add([&view] { view.SendStartGameEvent(); });
   view.NextRoundButton = next.Node;
-  ButtonParts back = AddButton(scene, &viewObject, buttons, "BackToMenu", {400, 140}, {230, 0}, Palette::Exit,
+  ButtonParts back = AddButton(scene, &viewObject, buttons, "BackToMenu", {400, 130}, {230, 0}, Palette::Exit,
                                ISoundPlayer::ButtonClickType::Negative);
   back.Text->TranslatableTextProp().SetKey("backtomenu", true);
   back.Control->OnClick().Add([&view] { view.BackToMenu(); });
   view.BackToMenuButton = back.Node;
-  view.NextRoundTranslateText = &Translated(scene, viewObject, screen, "NextRoundIn", {800, 70}, {0, -470}, 44,
+  // The countdown belongs to the end of a round: it shows with the round-over title.
+  tk::Node& roundTitle = *view.RoundOverTitleText;
+  view.NextRoundTranslateText = &Translated(scene, viewObject, roundTitle, "NextRoundIn", {800, 60}, {0, -440 - 545}, 44,
                                             tk::Color::White(), "nextroundin");
 }
 
 MavoGameOverPopupView& BuildGameOverPopup(platform::Scene& scene, platform::GameObject& viewObject, tk::Node& screen) {
-  tk::Node& panel = AddNode(screen, "GameOverPopup", {920, 900}, {0, 60});
+  tk::Node& panel = AddNode(screen, "GameOverPopup", {920, 820}, {0, 10});
   platform::GameObject& object = SceneNode::Create(scene, &viewObject, panel);
   auto& popup = object.AddComponent<MavoGameOverPopupView>();
   AddImage(panel, Palette::Ranked).SetRaycastTarget(false);
@@ -156,10 +158,10 @@ MavoGameOverPopupView& BuildGameOverPopup(platform::Scene& scene, platform::Game
     if (name == "FinishedUpdatePlayerScoresAnimation") popup.FinishedUpdatePlayerScoresAnimation();
   });
 
-  tk::Node& ranked = AddNode(panel, "NonPvP", {900, 880});
+  tk::Node& ranked = AddNode(panel, "NonPvP", {900, 800});
   popup.NonPvPContainer = &ranked;
   for (int i = 0; i < 4; ++i) {
-    tk::Node& row = AddNode(ranked, "Entry" + std::to_string(i), {880, 170}, {0, 285 - 190.0f * i});
+    tk::Node& row = AddNode(ranked, "Entry" + std::to_string(i), {880, 170}, {0, 280 - 185.0f * i});
     platform::GameObject& rowObject = SceneNode::Create(scene, &object, row);
     auto& entry = rowObject.AddComponent<MavoEndGameEntryView>();
     entry.BackgroundImage = &AddImage(row, tk::Color::Clear());
@@ -171,7 +173,7 @@ MavoGameOverPopupView& BuildGameOverPopup(platform::Scene& scene, platform::Game
     popup.EndGameEntryViews.push_back(&entry);
   }
 
-  tk::Node& pvp = AddNode(panel, "PvP", {900, 880});
+  tk::Node& pvp = AddNode(panel, "PvP", {900, 800});
   popup.PvPContainer = &pvp;
   pvp.SetActive(false);
   struct Side {
@@ -188,7 +190,7 @@ MavoGameOverPopupView& BuildGameOverPopup(platform::Scene& scene, platform::Game
                         {"Opponent", 220, &popup.OpponentImage, &popup.OpponentNameText, &popup.OpponentGamePointsText,
                          &popup.OpponentPvPScore, &popup.OpponentScoreParticleSystem}};
   for (const Side& side : sides) {
-    tk::Node& column = AddNode(pvp, side.name, {420, 860}, {side.x, 0});
+    tk::Node& column = AddNode(pvp, side.name, {420, 780}, {side.x, 0});
     *side.image = &AddImage(AddNode(column, "Image", {220, 220}, {0, 250}), Palette::Neutral);
     *side.nameText = &Text(column, "Name", {420, 80}, {0, 90}, 48, tk::Color::White());
     *side.points = &Text(column, "GamePoints", {420, 80}, {0, -10}, 52, Palette::Gold);
@@ -287,6 +289,8 @@ RoundOverParts BuildRoundOverScene(platform::Scene& scene, tk::Stage& stage, pla
   view.RoundOverScoreText = &Text(counter, "Score", {320, 170}, {}, 96, Palette::Gold);
   view.RoundOverScoreText->SetFontStyle(tk::Label::FontStyle::Bold);
   counter.SetActive(false);
+  // Under the game-over screen: the counter stays up after the round, the standings go over it.
+  if (gameOverScreen.Parent() == &canvas) counter.SetSiblingIndex(gameOverScreen.SiblingIndex());
   view.RoundOverScoreContainer = &counter;
 
   BuildScreenObjects(scene, viewObject, gameOverScreen, view);
