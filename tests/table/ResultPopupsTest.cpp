@@ -16,6 +16,8 @@
 #include "table/results/MavoHighScorePopupView.h"
 #include "table/results/MavoWinLosePopupView.h"
 #include "table/results/StarParticlesView.h"
+#include "core/EnumNames.h"
+#include "ui/images/ImageURLLoader.h"
 #include "ui/popups/BackgroundBlockerView.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/screens/PlayerNameUtility.h"
@@ -358,6 +360,50 @@ TEST(EndGameEntry, TheFrameworkRowShowsPointsAndCoinsByEconomyAndRank) {
     EXPECT_EQ(row->CoinIcon->GetNode().ActiveSelf(), c.coins);
     EXPECT_EQ(row->PlayerNameText->GetColor().b < 0.5f, c.gold);  // gold has little blue, white all
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string SpriteName(const tk::Image& image) { return image.GetSprite() ? image.GetSprite()->Name : ""; }
+
+TEST(TablePictures, SeatsAndTheHeadToHeadViewLoadPicturesThroughThePictureLoader) {
+  RoundOverWorld w;
+  const std::string mine = "https://pictures.invalid/m0.png", theirs = "https://pictures.invalid/f0.png";
+  ImageURLLoader* loader = nullptr;
+  w.Scene.Scene().Build([&] {
+    platform::GameObject& object = w.Scene.Scene().CreateObject("Pictures");
+    auto& names = object.AddComponent<NonHumanPlayerInfoGenerator>();
+    names.MaleAvatarURLs = {mine};
+    names.FemaleAvatarURLs = {theirs};
+    loader = &object.AddComponent<ImageURLLoader>();
+    loader->NonHumanPlayerInfoGeneratorRef = &names;
+    loader->PreloadedAvatars = {tk::Sprite::WholeTexture("avatar_m0", 64, 64), tk::Sprite::WholeTexture("avatar_f0", 64, 64)};
+  });
+  loader->Init();
+  for (MavoGameSeatView* seat : w.Seats) seat->PlayerImage = &w.Scene.Canvas->CreateChild("Picture").Add<tk::Image>();
+
+  for (Type type : {Type::Single, Type::Private}) {
+    SCOPED_TRACE(EnumToName(type));
+    auto state = table_test::RoundEnd(2, GameState::Ended, 0, {});
+    state->PlayersType = type;
+    state->Clients[0]->PlayersImageURL = mine;
+    state->Clients[1]->PlayersImageURL = theirs;
+    w.Feed(nullptr, *state);
+    const bool shown = type != Type::Single;
+    EXPECT_EQ(SpriteName(*w.Seats[0]->PlayerImage), shown ? "avatar_m0" : "");
+    EXPECT_EQ(SpriteName(*w.Seats[2]->PlayerImage), shown ? "avatar_f0" : "");
+  }
+
+  w.Competition.Lines["p1"] = PvPCompetitionData{"p0", "p1", 1, 1, 0};
+  auto state = table_test::RoundEnd(2, GameState::Ended, 0, {});
+  state->PlayersType = Type::Private;
+  state->Clients[0]->PlayersImageURL = mine;
+  state->Clients[1]->PlayersImageURL = theirs;
+  w.Results.GameOver->Fill(true, *state, nullptr, true);
+  EXPECT_EQ(SpriteName(*w.Results.GameOver->PlayerImage), "avatar_m0");
+  EXPECT_EQ(SpriteName(*w.Results.GameOver->OpponentImage), "avatar_f0");
 }
 
 }  // namespace

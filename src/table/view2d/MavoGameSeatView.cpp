@@ -16,6 +16,7 @@
 #include "platform/tween/Tweener.h"
 #include "session/ports/ISoundPlayer.h"
 #include "table/TableTime.h"
+#include "ui/images/ImageURLLoader.h"
 
 namespace tk = platform::toolkit;
 
@@ -144,7 +145,8 @@ void MavoGameSeatView::SetPlayerScore(std::int32_t score, std::int32_t fromScore
   if (!_scoreTweenRunning) SetPlayerScoreProp(score);
 }
 
-void MavoGameSeatView::SetMultiplayerModeAndImage(bool isMultiplayerMode, const std::string& /*playerImageURL*/) {
+void MavoGameSeatView::SetMultiplayerModeAndImage(bool isMultiplayerMode, const std::string& playerImageURL) {
+  if (isMultiplayerMode) ImageURLLoader::LoadImage(playerImageURL, PlayerImage, true);
   Show(PlayerImageContainer, isMultiplayerMode);
   if (PlayerDynamicSizedContainer)
     PlayerDynamicSizedContainer->Rect().SetSizeDelta({0, isMultiplayerMode ? 140.0f : 120.0f});
