@@ -12,6 +12,7 @@
 #include "ui/popups/BackgroundBlockerView.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/NoInternetInGamePopupView.h"
+#include "table/results/MavoWinLosePopupView.h"
 #include "ui/widgets/ButtonUtil.h"
 
 namespace table_test {
@@ -84,7 +85,9 @@ View2DWorld::View2DWorld() {
     View->DirectionArrowsImage = &f::AddImage(f::AddNode(canvas, "Arrows", {400, 400}), tk::Color::FromBytes(255, 255, 255, 50));
     View->IllegalMoveImage = &f::AddNode(canvas, "IllegalMove", {200, 200});
     View->InvitationalGameTimerContainer = &f::AddNode(canvas, "InvitationalTimer", {300, 80}, {0, 400});
+    Results = BuildRoundOverScene(scene, Scene.Stage, object, canvas, *Screens[Screen::GameOverRanked], *View, SeatObjects);
   });
+  Results.WinLose->Init();
   Layer.Backdrop->Init();
   Layer.Manager->Init();
   View->Init();

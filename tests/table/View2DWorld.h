@@ -11,6 +11,7 @@
 #include "game/MavoGameData.h"
 #include "session/MavoGameDataComparer.h"
 #include "table/view2d/MavoGameSeatView.h"
+#include "table/results/RoundOverPrefabs.h"
 #include "table/view2d/MavoGameView2D.h"
 #include "ui/popups/PopupPrefabs.h"
 #include "../ui/UITestScene.h"
@@ -45,6 +46,7 @@ struct View2DWorld {
   std::vector<platform::toolkit::Label*> SeatNames;
   std::map<Screen, platform::toolkit::Node*> Screens;
   MavoGameDataComparer Comparer;
+  RoundOverParts Results;  // the result popups and star effects, built with the round-over objects
 };
 
 }  // namespace table_test

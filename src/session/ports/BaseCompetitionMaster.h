@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "session/ports/PvPCompetitionData.h"
+
 class BaseGameData;
 
 class BaseCompetitionMaster {
@@ -21,4 +23,10 @@ public:
   virtual bool GameEnded(const BaseGameData& gameData, const std::string& playerID, const Listing& competitionListing) = 0;
   // True when a listed competition disables the addition of computer players.
   virtual bool DisableAIAdditionTime(const Listing& competitionListing) = 0;
+
+  // Head-to-head lines, read by the round-over view and its game-over popup.
+  // The first line against that opponent, or none.
+  virtual std::optional<PvPCompetitionData> GetPvPCompetitionDataByOpponentID(const std::string& /*opponentID*/) const {
+    return std::nullopt;
+  }
 };

@@ -1,3 +1,4 @@
+#include "table/TableTime.h"
 #include "table/view2d/BaseGameView2D.h"
 
 #include <algorithm>
@@ -237,7 +238,7 @@ void BaseGameView2D::ShowScreen(GameScreenName screen, std::int32_t extraData) {
   if (delay <= 0)
     MakeScreenVisible();
   else
-    Invoke(kMakeScreenVisible, delay, [this] { MakeScreenVisible(); });
+    Invoke(kMakeScreenVisible, table_time::Seconds(delay), [this] { MakeScreenVisible(); });
 }
 
 void BaseGameView2D::MakeScreenVisible() {

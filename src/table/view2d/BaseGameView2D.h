@@ -15,6 +15,7 @@ namespace platform::toolkit {
 class Node;
 class Label;
 }
+class BaseCompetitionMaster;
 class BaseGameSeatView;
 class TranslateText;
 class BaseChatView;
@@ -31,6 +32,7 @@ public:
 
   // Scene settings.
   BaseChatView* ChatViewRef = nullptr;
+  BaseCompetitionMaster* CompetitionMasterRef = nullptr;  // head-to-head lines for the game-over screen
   NoInternetInGamePopupView* NoInternetInGamePopup = nullptr;
   std::vector<BaseGameSeatView*> Seats;  // by on-screen seat
   std::vector<GameScreenEntry> GameScreens;

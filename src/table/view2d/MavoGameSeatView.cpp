@@ -15,6 +15,8 @@
 #include "platform/toolkit/Node.h"
 #include "platform/tween/Tweener.h"
 #include "session/ports/ISoundPlayer.h"
+#include "table/TableTime.h"
+#include "ui/images/ImageURLLoader.h"
 
 namespace tk = platform::toolkit;
 
@@ -143,7 +145,8 @@ void MavoGameSeatView::SetPlayerScore(std::int32_t score, std::int32_t fromScore
   if (!_scoreTweenRunning) SetPlayerScoreProp(score);
 }
 
-void MavoGameSeatView::SetMultiplayerModeAndImage(bool isMultiplayerMode, const std::string& /*playerImageURL*/) {
+void MavoGameSeatView::SetMultiplayerModeAndImage(bool isMultiplayerMode, const std::string& playerImageURL) {
+  if (isMultiplayerMode) ImageURLLoader::LoadImage(playerImageURL, PlayerImage, true);
   Show(PlayerImageContainer, isMultiplayerMode);
   if (PlayerDynamicSizedContainer)
     PlayerDynamicSizedContainer->Rect().SetSizeDelta({0, isMultiplayerMode ? 140.0f : 120.0f});
@@ -196,7 +199,8 @@ void MavoGameSeatView::ShowScoreBubble(std::int32_t totalPoints, float delay) {
 platform::Routine MavoGameSeatView::FillScoreBubble(std::int32_t totalPoints, float /*duration*/, float delay) {
   const platform::Clock& clock = GetEngine().GetClock();
   const double start = clock.Time();
-  while (clock.Time() - start < delay) co_await platform::NextFrame{};
+  const double wait = table_time::Seconds(delay);
+  while (clock.Time() - start + platform::Clock::kTimeEpsilon < wait) co_await platform::NextFrame{};
   if (LosePointsText) LosePointsText->SetText(InvariantFormat::GroupedNumber(totalPoints));
   Show(LosePointsBubble, true);
 }
@@ -204,13 +208,17 @@ platform::Routine MavoGameSeatView::FillScoreBubble(std::int32_t totalPoints, fl
 platform::Routine MavoGameSeatView::EmptyScoreBubbleIntoCenter(std::int32_t totalPoints, float duration, float delay) {
   const platform::Clock& clock = GetEngine().GetClock();
   double start = clock.Time();
-  while (clock.Time() - start < delay) co_await platform::NextFrame{};
+  const double wait = table_time::Seconds(delay);
+  const double drain = table_time::Seconds(duration);
+  // The clock's sums of frame steps are not exact: a wait ends within the engine's time epsilon.
+  while (clock.Time() - start + platform::Clock::kTimeEpsilon < wait) co_await platform::NextFrame{};
   CancelInvoke("DeactivateParticleSystem");
-  Invoke("DeactivateParticleSystem", duration + ScoreToCenterParticleLifetime, [this] { DeactivateParticleSystem(); });
+  Invoke("DeactivateParticleSystem", table_time::Seconds(duration + ScoreToCenterParticleLifetime),
+         [this] { DeactivateParticleSystem(); });
   Show(ScoreToCenterParticleSystemContainer, true);
   start = clock.Time();
-  while (clock.Time() - start < duration) {
-    const double t = duration > 0 ? std::clamp((clock.Time() - start) / duration, 0.0, 1.0) : 1.0;
+  while (clock.Time() - start + platform::Clock::kTimeEpsilon < drain) {
+    const double t = drain > 0 ? std::clamp((clock.Time() - start) / drain, 0.0, 1.0) : 1.0;
     if (LosePointsText)
       LosePointsText->SetText(InvariantFormat::GroupedNumber(static_cast<std::int32_t>(totalPoints - totalPoints * t)));
     co_await platform::NextFrame{};

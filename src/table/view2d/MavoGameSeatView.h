@@ -39,6 +39,7 @@ public:
   platform::toolkit::Sprite SkipTurnSprite{"turn_skip", "turn_skip"};
   platform::toolkit::Label* PlayerName = nullptr;
   platform::toolkit::Label* PlayerLevel = nullptr;
+  platform::toolkit::Image* PlayerImage = nullptr;  // the player's picture, rounded
   platform::toolkit::Node* PlayerImageContainer = nullptr;
   platform::toolkit::Node* PlayerDynamicSizedContainer = nullptr;
   platform::toolkit::Node* PlayerScoreContainer = nullptr;
@@ -63,6 +64,8 @@ public:
   // Sets the shown score, or counts it up from fromScore over duration after delay. While a count-up runs,
   // a call with score = fromScore leaves it alone.
   void SetPlayerScore(std::int32_t score, std::int32_t fromScore, bool hardSet, float duration, float delay);
+  // In multiplayer mode the picture is loaded through the picture loader; otherwise it is hidden and
+  // nothing is loaded.
   void SetMultiplayerModeAndImage(bool isMultiplayerMode, const std::string& playerImageURL);
   void SetInactiveTurnColor(const platform::toolkit::Color& color);
   void SetRoundMode(bool isRoundEnabled);

@@ -20,6 +20,10 @@
 #include "platform/tween/Tweener.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/ports/ISoundPlayer.h"
+#include "table/results/MavoHighScorePopupView.h"
+#include "table/results/MavoWinLosePopupView.h"
+#include "table/results/StarParticlesView.h"
+#include "table/TableTime.h"
 #include "table/tutorial/MavoTutorialMainView.h"
 #include "table/view2d/MavoGameSeatView.h"
 #include "table/view2d/PrivateGameStartingView.h"
@@ -78,7 +82,10 @@ void MavoGameView2D::Activate() {
 
 void MavoGameView2D::ResetGameView2D(bool fromFocusDisconnection) {
   BaseGameView2D::ResetGameView2D(fromFocusDisconnection);
+  DeactivateParticleSystem();
   SetDirectionArrowsSprite(BaseGameData::TurnOrderType::CW);
+  if (MavoWinLosePopupViewRef) MavoWinLosePopupViewRef->DelayedClose();
+  if (MavoHighScorePopupViewRef) MavoHighScorePopupViewRef->DelayedClose();
   SetMenuOpen(false);
   if (!fromFocusDisconnection && PrivateGameStartingViewRef)
     PrivateGameStartingViewRef->SetPrivateGameOrInvitational(true, false, false);
@@ -162,9 +169,9 @@ float MavoGameView2D::ShowScreenLocal(GameScreenName screen, std::int32_t extraD
     case Screen::GameOverRanked:
     case Screen::GameOverWinLose:
       Show(OpenMenuButton, true);
-      Invoke("FinishTutorialStepWaitForEndOfWinAnimations", GameOverPopupDelay,
-             [this] { FinishTutorialStepWaitForEndOfWinAnimations(); });
-      delay = GameOverPopupDelay;
+      Invoke(kPlayGameOverSound, table_time::Seconds(_gameOverPlaySoundDelay), [this] { PlayGameOverSound(); });
+      delay = CurrentGameOverPopupDelay();
+      Invoke(kFinishWinAnimations, table_time::Seconds(delay), [this] { FinishTutorialStepWaitForEndOfWinAnimations(); });
       break;
     case Screen::GamePaused:
     case Screen::NoScreens:
@@ -205,6 +212,8 @@ void MavoGameView2D::FillSeatLocal(std::int32_t seatViewIndex, const BaseGameDat
 void MavoGameView2D::SetGameScreen(const BaseGameData& receivedGameData, const BaseGameDataComparer& gameDataComparer,
                                    const std::string& playerID) {
   BaseGameView2D::SetGameScreen(receivedGameData, gameDataComparer, playerID);
+  Show(RoundOverScoreContainer, false);
+  HideStars();
   const auto* mavoSettings = dynamic_cast<const MavoGameSettings*>(BaseGameSettings::Instance);
   for (MavoGameSeatView* seat : WideScreenSeats) {
     if (!seat) continue;
@@ -319,15 +328,26 @@ void MavoGameView2D::LeaveHandle() {
   SetMenuOpen(false);
 }
 
-void MavoGameView2D::BackToMenu() { BaseGameView2D::BackToMenu(); }
+void MavoGameView2D::BackToMenu() {
+  BaseGameView2D::BackToMenu();
+  HideStars();
+}
+
+void MavoGameView2D::HideStars() {
+  if (StarParticlesViewRef) StarParticlesViewRef->DeactivateAll();
+}
 
 void MavoGameView2D::LeaveGameConfirmed() {
   BaseGameView2D::LeaveGameConfirmed();
+  HideStars();
   if (MavoTutorialMasterRef) MavoTutorialMasterRef->SkipMainTutorial();
   ResetGameSeatsAndStackAnimation();
 }
 
-void MavoGameView2D::PlayAgainHandle(bool stayInTheSameRoom) { BaseGameView2D::PlayAgainHandle(stayInTheSameRoom); }
+void MavoGameView2D::PlayAgainHandle(bool stayInTheSameRoom) {
+  HideStars();
+  BaseGameView2D::PlayAgainHandle(stayInTheSameRoom);
+}
 
 void MavoGameView2D::IllegalMove() {
   CancelInvoke(kDeactivateIllegalMove);

@@ -3,6 +3,8 @@
 // arrows, the skip mark, the end-turn button, the take-a-card hint, the round counter, the illegal-move
 // mark, the texts and buttons of the in-game screens, and the in-game menu with its sound switch.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,17 @@ namespace platform::toolkit {
 class Animator;
 class Image;
 }  // namespace platform::toolkit
+namespace InfrMultiplayer {
+class BaseMultiplayerMaster;
+}
 class ButtonUtil;
 class EllipsisAnimation;
+class MavoGameData;
+class MavoGameOverPopupView;
+class MavoHighScorePopupView;
+class MavoWinLosePopupView;
+class ParticleSystemWithTarget;
+class StarParticlesView;
 class MavoGameSeatView;
 class MavoTutorialMaster;
 class MavoTutorialMainView;
@@ -76,8 +87,37 @@ public:
   platform::toolkit::Node* IllegalMoveImage = nullptr;
   platform::toolkit::Node* InvitationalGameTimerContainer = nullptr;
 
-  // The game-over screen's reveal delay (seconds).
+  // The game-over screen's reveal delay (seconds) at the end of a game without rounds.
   float GameOverPopupDelay = 0;
+
+  // The round-over sequence and its results.
+  static constexpr const char* kUpdateTimeLeft = "UpdateTimeLeft";
+  static constexpr const char* kDeactivateParticleSystem = "DeactivateParticleSystem";
+  static constexpr const char* kPlayGameOverSound = "PlayGameOverSound";
+  static constexpr const char* kFinishWinAnimations = "FinishTutorialStepWaitForEndOfWinAnimations";
+  static constexpr float PointsGatheringSec = 0.5f;      // the lost points gather in the centre
+  static constexpr float RoundsGameOverPopupDelay = 6.55f;  // the round-over screen of a game with rounds
+  InfrMultiplayer::BaseMultiplayerMaster* MultiplayerMasterRef = nullptr;
+  MavoWinLosePopupView* MavoWinLosePopupViewRef = nullptr;
+  MavoHighScorePopupView* MavoHighScorePopupViewRef = nullptr;
+  MavoGameOverPopupView* MavoGameOverPopupViewRef = nullptr;
+  StarParticlesView* StarParticlesViewRef = nullptr;
+  platform::toolkit::Node* RoundOverScoreContainer = nullptr;
+  platform::toolkit::Label* RoundOverScoreText = nullptr;
+  ParticleSystemWithTarget* RoundOverScoreToWinnerParticleSystem = nullptr;
+  float RoundOverScoreToWinnerParticleLifetime = 0.5f;  // the longest start lifetime of its particles
+  float RoundOverInitialDelay = 0.5f;
+  platform::toolkit::Node* RoundOverTitleText = nullptr;
+  platform::toolkit::Node* GameOverTitleText = nullptr;
+  platform::toolkit::Node* AITournamentOverTitleText = nullptr;
+  TranslateText* RoundNumberText = nullptr;
+  platform::toolkit::Node* BottomButtonsContainerWithRematch = nullptr;
+  platform::toolkit::Node* BottomButtonsContainerWithoutRematch = nullptr;
+  ButtonUtil* BottomButtonsWithoutRematchPlayAgainButton = nullptr;
+  ButtonUtil* BottomButtonsWithRematchRematchButton = nullptr;
+  platform::toolkit::Node* NextRoundButton = nullptr;
+  platform::toolkit::Node* BackToMenuButton = nullptr;
+  TranslateText* NextRoundTranslateText = nullptr;
 
   void Init() override;
   void Activate() override;
@@ -124,9 +164,49 @@ public:
   void ResetGameSeatsAndStackAnimation();
   void FinishTutorialStepWaitForEndOfWinAnimations();
 
+  // Round over (a round's or the game's end).
+  void SetRoundOver(const BaseGameData& gameData, const BaseGameDataComparer& gameDataComparer,
+                    const std::string& playerID, const PlayerData* player, bool flag,
+                    const std::optional<std::vector<std::string>>& competitionListing) override;
+  void SetRoundOverControls(const BaseGameData& previousGameData, const BaseGameData& currentGameData,
+                            const BaseGameDataComparer& gameDataComparer, const std::string& playerID,
+                            const PlayerData* playerData, bool flag) override;
+  // The logical seat of the round's winner. Reorders the state's client list; an empty score sheet
+  // counts as a round of 0 points.
+  static std::int32_t GetRoundWinnerLogicSeat(BaseGameData& gameData, const std::string& playerID);
+  // The points of the cards the state lists in that client's hand.
+  static std::int32_t HandPoints(const MavoGameData& gameData, const std::string& clientID);
+  platform::Routine SetRoundOverTournament(std::shared_ptr<MavoGameData> gameData, std::string playerID,
+                                           std::int32_t roundWinnerLogicSeat, bool isNewHighScore);
+  void SetRoundOverNonTournament(std::shared_ptr<MavoGameData> gameData, const std::string& playerID,
+                                 std::int32_t roundWinnerLogicSeat);
+  void UpdateTimeLeft();
+  void PlayGameOverSound();
+  void DeactivateParticleSystem();
+  std::int32_t RoundOverScore() const { return _roundOverScore; }
+  void SetRoundOverScore(std::int32_t value);
+  std::int32_t TimeUntilNextRound() const { return _timeUntilNextRound; }
+  void SetTimeUntilNextRound(std::int32_t value);
+  // The reveal delay of the game-over screen: the scene's until a round over sets it.
+  float CurrentGameOverPopupDelay() const { return _gameOverPopupDelay.value_or(GameOverPopupDelay); }
+  float GameOverPlaySoundDelay() const { return _gameOverPlaySoundDelay; }
+  bool IsWinRoundPopup() const { return _isWinRoundPopup; }
+  bool IsWinTournamentPopup() const { return _isWinTournamentPopup; }
+
   // The timer text's colour for v seconds left.
   platform::toolkit::Color TimerColorFor(float v) const;
 
 private:
+  std::string WinnerName(const BaseGameData& gameData, const BaseGameClient* winner, const std::string& playerID) const;
+  void HideStars();
+
   bool _menuOpen = false;
+  std::int32_t _roundOverScore = 0;
+  std::int32_t _timeUntilNextRound = 0;
+  std::optional<float> _gameOverPopupDelay;
+  // Set to 1 s by the first game without rounds of the run and never reset: the win or lose sound of
+  // later games with rounds then also waits 1 s.
+  float _gameOverPlaySoundDelay = 0;
+  bool _isWinRoundPopup = false;
+  bool _isWinTournamentPopup = false;
 };
