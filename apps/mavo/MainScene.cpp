@@ -7,6 +7,7 @@
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
 #include "core/TranslationTable.h"
 #include "core/XPToLevelConverter.h"
@@ -15,6 +16,7 @@
 #include "core/flow/MavoFlowMaster.h"
 #include "game/FactorySavedGameCodec.h"
 #include "game/tutorial/MavoAIWrapper.h"
+#include "game/tutorial/MavoTutorialMaster.h"
 #include "platform/base/AppPaths.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
@@ -23,12 +25,20 @@
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Node.h"
 #include "session/ConnectivityMaster.h"
+#include "session/MavoChatMaster.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/MavoMasterClient.h"
 #include "session/MavoMultiplayerMaster.h"
 #include "session/MavoSlaveClient.h"
 #include "table/SeatNumberConverter.h"
+#include "table/chat/MavoChatView.h"
+#include "table/tutorial/MavoTutorialMainView.h"
 #include "table/tween/PeltoTweener.h"
+#include "table/view2d/MavoGameView2D.h"
+#include "platform/toolkit/Button.h"
+#include "ui/SceneNode.h"
+#include "ui/UIFactory.h"
+#include "ui/widgets/ButtonUtil.h"
 #include "table/view3d/MavoGameView3D.h"
 #include "ui/StageDriver.h"
 #include "ui/images/ImageURLLoader.h"
@@ -60,6 +70,19 @@ std::unique_ptr<platform::realtime::RealtimeClient> MakeRealtimeClient(const App
   }
   platform::Log::Info("room service at ", settings->host, ":", settings->port);
   return platform::realtime::MakeNetworkClient(*settings);
+}
+
+// The main menu's way into the guided game: it restarts the tutorial, whose welcome panel then asks.
+platform::toolkit::Button* AddTutorialButton(platform::Scene& scene, MainScene& m) {
+  platform::GameObject* screen = m.Menu.Screens[BaseMenuView::MenuScreenName::MainMenu];
+  tk::Node* node = screen ? SceneNode::Of(*screen) : nullptr;
+  if (!node) return nullptr;
+  ui_factory::ButtonParts button = ui_factory::AddButton(scene, screen, *node, "TutorialButton", {460, 110}, {0, -790},
+                                                         tk::Color::FromBytes(69, 90, 150));
+  button.Text->TranslatableTextProp().SetKey("tutorial", true);
+  MavoTutorialMainView* overlay = m.Hud.TutorialView;
+  button.Control->OnClick().Add([overlay] { overlay->ResetMainTutorial(); });
+  return button.Control;
 }
 
 }  // namespace
@@ -109,6 +132,7 @@ void GameScenes::BuildMainScene() {
   m.Host = &session.AddComponent<MavoMasterClient>();
   m.AI = &session.AddComponent<MavoAIWrapper>();
   m.Client = &session.AddComponent<MavoSlaveClient>();
+  m.Tutorial = &session.AddComponent<MavoTutorialMaster>();
 
   m.Popups = BuildPopupLayer(scene, Stage);
   MenuSceneRefs menuRefs;
@@ -117,6 +141,15 @@ void GameScenes::BuildMainScene() {
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
+  GameHudRefs hudRefs;
+  hudRefs.Settings = m.Settings;
+  hudRefs.Storage = m.Storage;
+  hudRefs.Room = m.Room;
+  hudRefs.Levels = m.Levels;
+  hudRefs.Tutorial = m.Tutorial;
+  hudRefs.NoInternet = m.Popups.NoInternet;
+  m.Hud = BuildGameHud(scene, Stage, hudRefs);
+  m.TutorialButton = AddTutorialButton(scene, m);
 
   platform::GameObject& flow = scene.CreateObject("Flow");
   m.Focus = &flow.AddComponent<ApplicationFocusHelper>();
@@ -149,6 +182,14 @@ void GameScenes::WireMainScene() {
   m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
   m.Room->SetRealtimeClient(MakeRealtimeClient(Options));
 
+  m.Tutorial->BaseLocalStorageRef = m.Storage;
+  m.Tutorial->MavoTutorialMainViewRef = m.Hud.TutorialView;
+  m.Tutorial->MavoMasterClientRef = m.Host;
+  m.Host->TutorialMasterRef = m.Tutorial;
+  m.Host->MavoTutorialMasterRef = m.Tutorial;
+  m.AI->MavoTutorialMasterRef = m.Tutorial;
+  m.Table.View->MavoTutorialMasterRef = m.Tutorial;
+
   m.AI->GameDataManipulatorRef = &Rules;
   m.AI->GameRulesProxyRef = &RulesProxy;
   m.Host->NonHumanPlayerInfoGeneratorRef = m.Names;
@@ -162,7 +203,7 @@ void GameScenes::WireMainScene() {
 
   m.Client->ProfileStripViewRef = m.Menu.ProfileStrip;
   m.Client->LocalStorageRef = m.Storage;
-  m.Client->GameView2DRef = &GameScreens;
+  m.Client->GameView2DRef = m.Hud.View;
   m.Client->GameView3DRef = m.Table.View;
   m.Client->DatabaseMasterRef = &Database;
   m.Client->MultiplayerMasterRef = m.Room;
@@ -187,7 +228,10 @@ void GameScenes::WireMainScene() {
   flow.MenuViewRef = m.Menu.Menu;
   flow.MavoMenuViewRef = m.Menu.Menu;
   flow.ProfileStripRef = m.Menu.ProfileStrip;
-  flow.GameView2DRef = &GameScreens;
+  flow.GameView2DRef = m.Hud.View;
+  flow.GameView2DViewRef = m.Hud.View;
+  flow.GameView2DObject = m.Hud.Object;
+  flow.MavoTutorialMasterRef = m.Tutorial;
   flow.GameView3DRef = m.Table.View;
   flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
@@ -209,7 +253,14 @@ void GameScenes::WireMainScene() {
       {"AIWrapper", [&m] { m.AI->Init(); }},
       {"translationUtil", [&m] { m.Translate->Init(); }},
       {"soundsMaster", [&m] { m.Sounds->Init(); }},
+      {"tutorialMaster", [&m] { m.Tutorial->Init(); }},
+      {"chatView", [&m] {
+         m.Hud.ChatMaster->Init();
+         for (const std::string& key : m.Hud.ChatKeys) m.Hud.Chat->ChatMessagesByKey.push_back({key, TranslateUtil::Translate(key), ""});
+         m.Hud.Chat->Init();
+       }},
       {"gameView3D", [] {}},  // built and initialised with the table
+      {"gameView2D", [&m] { m.Hud.View->Init(); }},
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it

@@ -28,6 +28,7 @@
 #include "platform/render/StageRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/toolkit/Fonts.h"
+#include "table/view2d/MavoGameView2D.h"
 #include "table/view3d/TableSceneBuilder.h"
 #include "ui/screens/MenuPrefabs.h"
 
@@ -102,7 +103,7 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
     gameTime += platform::HeadlessRunner::kDefaultFrameStep;
   }
   std::cout << "game over after " << player.Flicks << " cards played and " << player.Takes << " taken" << std::endl;
-  game.GameScreens.ELeaveRequested(false);  // the game-over screen's way home
+  game.Main.Hud.View->BackToMenu();  // the game-over screen's way home
   if (!runner.RunUntil([&] { return game.InMainMenu(); }, 60 * 60)) return 1;
   std::cout << "back in the main menu" << std::endl;
   return 0;

@@ -19,6 +19,7 @@
 #include "platform/phone/CrashKeys.h"
 #include "session/BaseMasterClient.h"
 #include "table/BaseGameView.h"
+#include "table/view2d/BaseGameView2D.h"
 #include "session/BaseMultiplayerMaster.h"
 #include "session/BaseSlaveClient.h"
 #include "session/ConnectivityMaster.h"
@@ -169,6 +170,7 @@ void BaseFlowMaster::WireEvents() {
     SlaveClientRef->EGotSignificantGameData.Subscribe([this] { StopFailSafeMenuReturn(); });
     SlaveClientRef->EStayInGame.Subscribe([this] { _pendingPrivateGameOnLeave = false; });
   }
+  if (GameView2DViewRef) GameView2DViewRef->EPauseClicked.Subscribe([this](bool paused) { PauseClicked(paused); });
   if (ProfileStripRef) {
     ProfileStripRef->EAvatarClicked.Subscribe([this] { GoToAvatar(); });
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
@@ -205,6 +207,7 @@ void BaseFlowMaster::SetState(FlowState value) {
   switch (value) {
     case FlowState::Menu:
       SetActive(menu, true);
+      if (GameView2DViewRef) GameView2DViewRef->Deactivate();
       SetActive(GameView2DObject, false);
       if (GameView3DViewRef) GameView3DViewRef->Deactivate();
       SetActive(strip, true);
@@ -213,6 +216,7 @@ void BaseFlowMaster::SetState(FlowState value) {
     case FlowState::Game:
       SetActive(menu, false);
       SetActive(GameView2DObject, true);
+      if (GameView2DViewRef) GameView2DViewRef->Activate();
       if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::InitializingGame, 0);
       if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
       if (GameView3DViewRef) GameView3DViewRef->Activate();

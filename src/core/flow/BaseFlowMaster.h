@@ -23,6 +23,7 @@
 class BaseGameData;
 class BaseGameSettings;
 class BaseGameView;
+class BaseGameView2D;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
 class BaseLocalStorage;
@@ -63,6 +64,9 @@ public:
   IBaseGameView3D* GameView3DRef = nullptr;
   // The table as the state switch shows and hides it (none: the table has no view of its own).
   BaseGameView* GameView3DViewRef = nullptr;
+  // The 2D layer as the state switch activates it, and the source of its pause button (none: the layer
+  // has no view of its own).
+  BaseGameView2D* GameView2DViewRef = nullptr;
   // The in-game screens' object, turned on and off with the game.
   platform::GameObject* GameView2DObject = nullptr;
   EmergencyMessageMaster* EmergencyMessageMasterRef = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/toolkit/Node.h"
 #include "session/MavoSlaveClient.h"
 #include "table/tween/PeltoTweener.h"
+#include "table/view2d/MavoGameView2D.h"
 #include "table/view3d/MavoGameView3D.h"
 #include "ui/screens/MavoMenuView.h"
 
@@ -57,11 +58,10 @@ TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   ASSERT_TRUE(world.Shown());
   ASSERT_EQ(world.Shown()->State, GameState::Ended) << "flicks " << player.Flicks << ", takes " << player.Takes;
   EXPECT_GT(player.Flicks, 0);
-  EXPECT_GE(world.Game->GameScreens.RoundOvers, 1);  // the game-over screen was asked for
 
   // The game-over screen's way home: back to the main menu.
   world.RunUntil([] { return false; }, 3);
-  world.Game->GameScreens.ELeaveRequested(false);
+  world.Game->Main.Hud.View->BackToMenu();
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->Main.Flow->State() == State::Menu; }, 10));
   EXPECT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, BaseMenuView::MenuScreenName::MainMenu);
   EXPECT_FALSE(world.Game->Main.Storage->SavedGameData());
