@@ -4,7 +4,9 @@
 
 #include "core/FormattableText.h"
 #include "core/TranslateText.h"
+#include "game/BaseGameData.h"
 #include "game/MavoTutorialMain.h"
+#include "game/tutorial/MavoTutorialMaster.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Weak.h"
@@ -22,6 +24,7 @@
 #include "table/view2d/PrivateGameStartingView.h"
 #include "ui/SceneNode.h"
 #include "ui/UIFactory.h"
+#include "ui/screens/MenuPrefabs.h"
 #include "ui/widgets/ButtonUtil.h"
 
 namespace tk = platform::toolkit;
@@ -32,6 +35,19 @@ namespace {
 using Screen = IBaseGameView2D::GameScreenName;
 using Step = MavoTutorialMain::StepTypes;
 using Click = ISoundPlayer::ButtonClickType;
+
+// The game's 2D layer as the program places it. The turn after the guided blue 4 belongs to a computer
+// player, whom the tutorial holds until the step that waits for that turn is finished: it is finished
+// when the turn is shown, whoever holds it (waiting for the local player's turn there never ends).
+class ProgramGameView2D : public MavoGameView2D {
+public:
+  void SetPlayers(const BaseGameData& previousGameData, const BaseGameData& currentGameData,
+                  const BaseGameDataComparer& gameDataComparer, const std::string& playerID) override {
+    MavoGameView2D::SetPlayers(previousGameData, currentGameData, gameDataComparer, playerID);
+    if (MavoTutorialMasterRef && currentGameData.CurrentTurnNum == 1 && currentGameData.ClientsByIDs.contains(playerID))
+      MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForEndOfBlue4Animation);
+  }
+};
 
 namespace colours {
 const tk::Color Seat = tk::Color::FromBytes(0, 72, 120, 220);
@@ -76,7 +92,9 @@ MavoGameSeatView& BuildSeat(platform::Scene& scene, tk::Node& canvas, int index,
   fill.SetType(tk::Image::Type::Filled);
   seat.TimerHighlight = ring.Ref();
   Plate(f::AddFill(node, "Plate"), colours::Seat);
-  seat.PlayerTurnStateImage = &Plate(f::AddNode(node, "Turn", {24, 24}, {-128, 38}), tk::Color::White());
+  seat.PlayerTurnStateImage = &Plate(f::AddNode(node, "Turn", {28, 28}, {-126, 36}), tk::Color::White());
+  // One disc for every turn look: the seat's colours tell them apart.
+  seat.InactiveTurnSprite = seat.ActiveTurnSprite = seat.SkipTurnSprite = tk::Sprite::WholeTexture(menu_art::Disc, 128, 128);
   seat.PlayerName = &f::AddLabel(f::AddNode(node, "Name", {240, 50}, {10, 22}), 36, tk::Color::White());
   seat.PlayerLevel = &f::AddLabel(f::AddNode(node, "Level", {60, 40}, {-118, -30}), 28, colours::Hint);
   seat.PlayerScoreContainer = &f::AddNode(node, "ScoreBox", {200, 44}, {20, -30});
@@ -134,7 +152,9 @@ MavoTutorialMainView& BuildTutorialOverlay(platform::Scene& scene, tk::Stage& st
   platform::GameObject& object = SceneNode::Create(scene, nullptr, canvas);
   auto& view = object.AddComponent<MavoTutorialMainView>();
   view.EndOfGameCanvas = &endOfGame;
-  tk::Node& box = f::AddNode(canvas, "InGameTutorialPopup", {1000, 330}, {0, 330});
+  // The box rests at its anchor (the overlay moves it aside and back to (0, 0)): between the board and
+  // the local player's seat, so the table stays in sight.
+  tk::Node& box = f::AddNode(canvas, "InGameTutorialPopup", {1000, 300}, {0, 0}, {0.5f, 0.36f});
   view.InGameTutorialPopup = &box;
   platform::Weak<MavoTutorialMainView> self(&view);
   for (const TutorialPanel& panel : kTutorialPanels) {
@@ -146,11 +166,11 @@ MavoTutorialMainView& BuildTutorialOverlay(platform::Scene& scene, tk::Stage& st
     nodeObject.SetActive(true);
     if (panel.Pressed) {
       const auto pressed = panel.Pressed;
-      Button(scene, &nodeObject, node, "Continue", {300, 100}, {0, -100}, colours::Go, "ok", Click::Positive, [self, pressed] {
+      Button(scene, &nodeObject, node, "Continue", {300, 100}, {0, -85}, colours::Go, "ok", Click::Positive, [self, pressed] {
         if (MavoTutorialMainView* v = self.Get()) (v->*pressed)();
       });
     }
-    Button(scene, &nodeObject, node, "Skip", {180, 70}, {390, -110}, colours::Stop, "cancel", Click::Negative, [self] {
+    Button(scene, &nodeObject, node, "Skip", {180, 70}, {390, -95}, colours::Stop, "cancel", Click::Negative, [self] {
       if (MavoTutorialMainView* v = self.Get()) v->SkipMainTutorial();
     });
     view.TutorialContainers.push_back({panel.StepType, &node});
@@ -165,7 +185,7 @@ GameHudParts BuildGameHud(platform::Scene& scene, tk::Stage& stage, const GameHu
   tk::Node& canvas = stage.CreateCanvas("Hud", kHudCanvasOrder);
   platform::GameObject& object = SceneNode::Create(scene, nullptr, canvas);
   parts.Object = &object;
-  MavoGameView2D& view = object.AddComponent<MavoGameView2D>();
+  MavoGameView2D& view = object.AddComponent<ProgramGameView2D>();
   parts.View = &view;
   platform::Weak<MavoGameView2D> self(&view);
   auto on = [self](void (MavoGameView2D::*action)()) {

@@ -13,6 +13,8 @@
 #include "platform/toolkit/Node.h"
 #include "session/MavoSlaveClient.h"
 #include "table/tween/PeltoTweener.h"
+#include "platform/toolkit/Label.h"
+#include "table/view2d/MavoGameSeatView.h"
 #include "table/view2d/MavoGameView2D.h"
 #include "table/view3d/MavoGameView3D.h"
 #include "ui/screens/MavoMenuView.h"
@@ -50,6 +52,14 @@ TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(world.Shown()->PlayersType, BaseGameData::GamePlayersType::Single);
   EXPECT_EQ(world.Shown()->ClientsByIDs.size(), 2u);
+  // The head-up display: the player at the bottom, the computer player across the table, no one beside.
+  const std::vector<MavoGameSeatView*>& seats = world.Game->Main.Hud.Seats;
+  ASSERT_EQ(seats.size(), 4u);
+  EXPECT_EQ(seats[0]->PlayerName->Text(), "Player");
+  EXPECT_TRUE(seats[2]->SeatObject->ActiveSelf());
+  EXPECT_FALSE(seats[2]->PlayerName->Text().empty());
+  EXPECT_FALSE(seats[1]->SeatObject->ActiveSelf());
+  EXPECT_FALSE(seats[3]->SeatObject->ActiveSelf());
 
   HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
   ASSERT_TRUE(PlayUntil(world, player, [&] { return player.MyTurnAtRest() && player.Flicks + player.Takes == 2; }));
