@@ -21,6 +21,7 @@
 #include "platform/toolkit/Stage.h"
 #include "ui/popups/PopupPrefabs.h"
 #include "ui/screens/MenuPrefabs.h"
+#include "services/ServicesScene.h"
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
@@ -72,6 +73,7 @@ struct MainScene {
   MenuLayer Menu;
   TableSceneParts Table;
   GameHudParts Hud;
+  ::Services Services;  // analytics, ads and the shop
   // The main menu's button that starts the guided practice game.
   platform::toolkit::Button* TutorialButton = nullptr;
 };

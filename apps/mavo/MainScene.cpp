@@ -24,6 +24,10 @@
 #include "platform/realtime/NetworkClient.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Node.h"
+#include "services/ServicesScene.h"
+#include "services/analytics/MavoAnalyticsMaster.h"
+#include "services/shop/CurrencyHelper.h"
+#include "services/shop/ShopMaster.h"
 #include "session/ConnectivityMaster.h"
 #include "session/MavoChatMaster.h"
 #include "session/MavoGameDataComparer.h"
@@ -126,6 +130,14 @@ void GameScenes::BuildMainScene() {
   m.Sounds = &services.AddComponent<MavoSoundMaster>();
   FillStandardSoundTables(*m.Sounds, Audio);
 
+  // Analytics, ads and the shop: the stand-in ad SDK draws its ads on the stage.
+  ServicesRefs servicesRefs;
+  servicesRefs.Settings = m.Settings;
+  servicesRefs.Storage = m.Storage;
+  servicesRefs.Database = &Database;
+  servicesRefs.Stage = &Stage;
+  m.Services = BuildServices(scene.CreateObject("AdsAnalyticsShop"), servicesRefs, ServicesConfig::FromEnvironment());
+
   platform::GameObject& session = scene.CreateObject("Session");
   m.Connectivity = &session.AddComponent<InfrMultiplayer::ConnectivityMaster>();
   m.Room = &session.AddComponent<MavoMultiplayerMaster>();
@@ -181,6 +193,7 @@ void GameScenes::WireMainScene() {
   m.Room->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
   m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
   m.Room->SetRealtimeClient(MakeRealtimeClient(Options));
+  m.Services.Analytics->MultiplayerMasterRef = m.Room;
 
   m.Tutorial->BaseLocalStorageRef = m.Storage;
   m.Tutorial->MavoTutorialMainViewRef = m.Hud.TutorialView;
@@ -235,6 +248,8 @@ void GameScenes::WireMainScene() {
   flow.GameView3DRef = m.Table.View;
   flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
+  flow.AdsMasterRef = m.Services.Ads;
+  flow.ShopMasterRef = m.Services.Shop;
 
   // No backend: the player record on this device is the login, and the menu shows it at once.
   flow.InitialLogin = [this, &m] {
@@ -264,5 +279,19 @@ void GameScenes::WireMainScene() {
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it
+      {"analyticsMaster", [&m] {
+         using Property = BaseAnalyticsMaster::UserProperties;
+         MavoAnalyticsMaster& analytics = *m.Services.Analytics;
+         analytics.Init();
+         analytics.SetUserProperty(Property::BundleID, m.Settings->BundleID);
+         analytics.SetUserProperty(Property::Enviroment, std::string(EnumToText(m.Settings->Enviroment())));
+         analytics.SetUserProperty(Property::GameVersion, m.Notice->VersionName);
+         analytics.SendLoginEvent(BaseAnalyticsMaster::LoginEventType::AppInitiated, "LoginScreen", "LoggedOut");
+       }},
+      {"adsMaster", [&m] { m.Services.Ads->Init(); }},
+      {"shop", [&m] {
+         if (!CurrencyHelper::CurrencySymbol) m.Services.Currency->Init();
+         m.Services.Shop->Init();
+       }},
   };
 }

@@ -24,6 +24,8 @@ class BaseGameData;
 class BaseGameSettings;
 class BaseGameView;
 class BaseGameView2D;
+class BaseAdsMaster;
+class ShopMaster;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
 class BaseLocalStorage;
@@ -81,7 +83,10 @@ public:
   std::map<std::string, std::function<void()>> InitSteps;
   // The backend's first login: true when the login screen is needed. No backend: false.
   std::function<bool()> InitialLogin;
-  // Shop and ads: the rewarded video's outcome (credited or not), and whether the ad layer had none.
+  // The ad scheduler and the shop (optional). Without the scheduler, ShowRewardedAd stands in for the
+  // rewarded video: its outcome (credited or not); with neither there is no ad to show.
+  BaseAdsMaster* AdsMasterRef = nullptr;
+  ShopMaster* ShopMasterRef = nullptr;
   std::function<bool()> ShowRewardedAd;
 
   // The labels the start-up has passed, in order (also the crash key "InitAll" after each).
@@ -113,6 +118,9 @@ public:
   void UnableToConnectToRoom(bool isPrivate);
   void AboutToReenterDisconnectedRoom(bool success);
   void PauseClicked(bool isPaused);
+  // The host asks for an ad before the next round: one interstitial when the scheduler allows it, then
+  // the next round starts.
+  void ShowAdBetweenRounds(const BaseGameData& gameData);
   void OfflineModeConfirmedByUser();
   void StartFailSafeMenuReturn();
   void StopFailSafeMenuReturn();
@@ -147,6 +155,8 @@ protected:
   platform::Routine EnterMenuFirstTime(bool isSplashNeeded);
   platform::Routine PlayNowCR(std::shared_ptr<BasePreGameData> preGameData);
   platform::Routine ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds);
+  platform::Routine ShowInterstitialAd();
+  platform::Routine AdBetweenRounds();
   void FailSafeFired(const std::string& action, const std::string& eventValue);
   std::shared_ptr<PlayerData> PlayerForSession() const;
   std::shared_ptr<BasePreGameData> SavedRequest() const;

@@ -7,6 +7,10 @@
 #include "core/MavoLocalStorage.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
+#include "game/BaseGlobalClassFactory.h"
+#include "game/MavoGameClient.h"
+#include "game/BasePreGameData.h"
+#include "platform/ads/MobileAds.h"
 #include "platform/engine/Engine.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoMovesData.h"
@@ -101,6 +105,46 @@ TEST(ProgramSinglePlayer, LosingFocusMidGameAndComingBackPlaysOn) {
   ASSERT_TRUE(PlayUntil(world, player, nullptr));
   EXPECT_EQ(world.Shown()->State, GameState::Ended);
   EXPECT_GT(world.Shown()->CurrentTurnNum, turn);
+}
+
+}  // namespace
+}  // namespace program_testing
+
+namespace program_testing {
+namespace {
+
+// With ads between rounds on, the end of a round shows one interstitial (the stand-in SDK's placeholder)
+// and the next round starts once the player has closed it.
+TEST(ProgramSinglePlayer, AnAdBetweenRoundsAndThenTheNextRound) {
+  platform::ads::MobileAds::ResetForTests();
+  ProgramWorld world;
+  ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
+  world.Game->Main.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::Multiround;
+  world.Game->Main.Settings->ShowAdBetweenRounds = true;
+  // A game of rounds against a computer player, as the offline tournament starts one.
+  std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
+  request->PlayersType = BaseGameData::GamePlayersType::Single;
+  request->PreGameDataType = BasePreGameData::PreGameDataTypes::CustomGame;
+  request->TargetPlayersNum = 2;
+  request->RoundLimit = 3;
+  world.Game->Main.Flow->PlayNow(request);
+  ASSERT_TRUE(world.RunUntil([&] { return world.Shown() && world.Shown()->State == GameState::Ongoing; }, 20));
+  ASSERT_EQ(world.Shown()->RoundLimit, 3);
+  EXPECT_FALSE(platform::ads::MobileAds::Showing());
+
+  HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
+  ASSERT_TRUE(PlayUntil(world, player, [&] { return world.Shown()->State == GameState::EndOfRound; }));
+  ASSERT_TRUE(world.RunUntil([] { return platform::ads::MobileAds::Showing() != nullptr; }, 30)) << "no ad after the round";
+  world.RunUntil([] { return false; }, 10);  // the ad stays until it is closed; the table waits
+  EXPECT_EQ(world.Shown()->State, GameState::EndOfRound);
+
+  platform::ads::MobileAds::Showing()->Close();
+  ASSERT_TRUE(world.RunUntil([&] { return world.Shown()->State == GameState::Ongoing; }, 30));
+  const auto* first = dynamic_cast<const MavoGameClient*>(world.Shown()->Clients.front().get());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->ScoreSheet.size(), 1u) << "the second round is dealt";
+  EXPECT_FALSE(platform::ads::MobileAds::Showing());
+  platform::ads::MobileAds::ResetForTests();
 }
 
 }  // namespace
