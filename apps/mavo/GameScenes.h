@@ -25,6 +25,7 @@
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
+class DebugConsole;
 class EmergencyMessageMaster;
 class ImageURLLoader;
 class LoadingSceneView;
@@ -74,6 +75,7 @@ struct MainScene {
   TableSceneParts Table;
   GameHudParts Hud;
   ::Services Services;  // analytics, ads and the shop
+  DebugConsole* Console = nullptr;  // with --debug only
   // The main menu's button that starts the guided practice game.
   platform::toolkit::Button* TutorialButton = nullptr;
 };

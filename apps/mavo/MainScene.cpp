@@ -12,6 +12,9 @@
 #include "core/TranslationTable.h"
 #include "core/XPToLevelConverter.h"
 #include "core/flow/ApplicationFocusHelper.h"
+#include "core/flow/DebugConsole.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/Stage.h"
 #include "core/flow/EmergencyMessageMaster.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/FactorySavedGameCodec.h"
@@ -87,6 +90,38 @@ platform::toolkit::Button* AddTutorialButton(platform::Scene& scene, MainScene& 
   MavoTutorialMainView* overlay = m.Hud.TutorialView;
   button.Control->OnClick().Add([overlay] { overlay->ResetMainTutorial(); });
   return button.Control;
+}
+
+// The development console: a panel over everything, sized by its button at the top right (closed, the
+// upper 40% at 75% opacity, the whole screen), with the diagnostic lines in it.
+DebugConsole& BuildDebugConsole(platform::Scene& scene, tk::Stage& stage, DatabaseMaster& database) {
+  tk::Node& canvas = stage.CreateCanvas("DebugConsole", 1000);
+  auto& console = scene.CreateObject("DebugConsole").AddComponent<DebugConsole>();
+  console.DatabaseMasterRef = &database;
+  console.ButtColorCombinations = {{DebugAndTest::MessageType::Red, tk::Color::FromBytes(255, 90, 90)},
+                                   {DebugAndTest::MessageType::Green, tk::Color::FromBytes(90, 220, 120)},
+                                   {DebugAndTest::MessageType::Blue, tk::Color::FromBytes(120, 170, 255)},
+                                   {DebugAndTest::MessageType::Yellow, tk::Color::FromBytes(250, 220, 80)}};
+  tk::Node& background = ui_factory::AddFill(canvas, "DebugBackground");
+  tk::Image& shade = ui_factory::AddImage(background, tk::Color::FromBytes(0, 0, 0, 191));
+  shade.SetRaycastTarget(false);
+  tk::Label& text = ui_factory::AddLabel(ui_factory::AddFill(background, "DebugText"), 26, tk::Color::White(),
+                                         tk::TextAnchor::UpperLeft);
+  console.DebugText = text.GetNode().Ref();
+  background.SetActive(false);
+  tk::Node& sizeButton = ui_factory::AddNode(canvas, "SwitchSize", {90, 60}, {-50, -35}, {1, 1});
+  ui_factory::AddImage(sizeButton, tk::Color::FromBytes(80, 80, 80, 200));
+  ui_factory::AddLabel(ui_factory::AddFill(sizeButton, "Text"), 24, tk::Color::White()).SetText("DBG");
+  DebugConsole* self = &console;
+  sizeButton.Add<tk::Button>().OnClick().Add([self, &background, &shade] {
+    self->SwitchSize();
+    const DebugConsole::DisplayState state = self->State();
+    background.SetActive(state != DebugConsole::DisplayState::Closed);
+    const bool full = state == DebugConsole::DisplayState::Full;
+    background.Rect().SetAnchors({0, full ? 0.0f : 0.6f}, {1, 1});
+    shade.SetColor(tk::Color::FromBytes(0, 0, 0, full ? 255 : 191));
+  });
+  return console;
 }
 
 }  // namespace
@@ -170,6 +205,7 @@ void GameScenes::BuildMainScene() {
   m.Notice->VersionName = "1.0.0";
   m.Notice->EmergencyPopup = m.Popups.Emergency;
   m.Flow = &flow.AddComponent<MavoFlowMaster>();
+  if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, Database);
   WireMainScene();
 }
 
