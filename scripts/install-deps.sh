@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei libgl1-mesa-dri libegl-mesa0
   python3 python3-websockets xdg-utils
+  xvfb xdotool x11-apps
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -8,6 +8,8 @@
 
 struct AppOptions {
   bool Headless = false;
+  // The development build's on-screen console (and its keys: left shift with Q, W, E, R sets the speed).
+  bool Debug = false;
   // The room service ("ws://host:port"); empty: offline only (single-player games and the tutorial).
   std::string RealtimeUrl;
   // The translation tables' folder.

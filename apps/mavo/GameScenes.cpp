@@ -4,6 +4,8 @@
 #include "core/XPToLevelConverter.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/BaseGlobalClassFactory.h"
+#include "platform/ads/Consent.h"
+#include "platform/ads/MobileAds.h"
 #include "platform/engine/Engine.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/ports/IPopupManager.h"
@@ -33,6 +35,8 @@ GameScenes::~GameScenes() {
   XPToLevelConverter::Instance = nullptr;
   BaseGameSettings::Instance = nullptr;
   IPopupManager::Instance = nullptr;
+  platform::ads::MobileAds::SetStage(nullptr);
+  platform::ads::ConsentInformation::SetStage(nullptr);
 }
 
 void GameScenes::Start() { Engine.Scenes().Load(kLoadingScene); }

@@ -2,14 +2,13 @@
 // The game's two scenes built in code, in one place, with every reference wired as the editor would:
 // the loading scene (build index 0) and the main scene (build index 1). What outlives a scene change is
 // kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
-// record on this device. Components of later work (backend, shop, ads, social) are the flow's null
-// objects.
+// record on this device. Components of later work (backend, social) are the flow's null objects.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "AppOptions.h"
-#include "core/flow/NullGameView2D.h"
+#include "GameHudPrefab.h"
 #include "core/flow/OfflineDatabase.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
@@ -22,9 +21,11 @@
 #include "platform/toolkit/Stage.h"
 #include "ui/popups/PopupPrefabs.h"
 #include "ui/screens/MenuPrefabs.h"
+#include "services/ServicesScene.h"
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
+class DebugConsole;
 class EmergencyMessageMaster;
 class ImageURLLoader;
 class LoadingSceneView;
@@ -46,7 +47,10 @@ class ConnectivityMaster;
 }  // namespace InfrMultiplayer
 namespace platform {
 class Engine;
+namespace toolkit {
+class Button;
 }
+}  // namespace platform
 
 // The main scene's components, for the program's loop and its tests. Null until the scene is built.
 struct MainScene {
@@ -69,6 +73,11 @@ struct MainScene {
   PopupLayer Popups;
   MenuLayer Menu;
   TableSceneParts Table;
+  GameHudParts Hud;
+  ::Services Services;  // analytics, ads and the shop
+  DebugConsole* Console = nullptr;  // with --debug only
+  // The main menu's button that starts the guided practice game.
+  platform::toolkit::Button* TutorialButton = nullptr;
 };
 
 class GameScenes {
@@ -100,7 +109,6 @@ public:
   MavoGameRulesProxy RulesProxy;
   MavoGameDataManipulator Rules;
   OfflineDatabase Database;
-  NullGameView2D GameScreens;
 
   // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
   std::function<void(const std::string&, const platform::RgbaImage&)> UploadTexture;

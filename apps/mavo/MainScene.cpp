@@ -7,14 +7,19 @@
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
+#include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
 #include "core/TranslationTable.h"
 #include "core/XPToLevelConverter.h"
 #include "core/flow/ApplicationFocusHelper.h"
+#include "core/flow/DebugConsole.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/Stage.h"
 #include "core/flow/EmergencyMessageMaster.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/FactorySavedGameCodec.h"
 #include "game/tutorial/MavoAIWrapper.h"
+#include "game/tutorial/MavoTutorialMaster.h"
 #include "platform/base/AppPaths.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
@@ -22,13 +27,25 @@
 #include "platform/realtime/NetworkClient.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Node.h"
+#include "services/ServicesScene.h"
+#include "services/analytics/MavoAnalyticsMaster.h"
+#include "services/shop/CurrencyHelper.h"
+#include "services/shop/ShopMaster.h"
 #include "session/ConnectivityMaster.h"
+#include "session/MavoChatMaster.h"
 #include "session/MavoGameDataComparer.h"
 #include "session/MavoMasterClient.h"
 #include "session/MavoMultiplayerMaster.h"
 #include "session/MavoSlaveClient.h"
 #include "table/SeatNumberConverter.h"
+#include "table/chat/MavoChatView.h"
+#include "table/tutorial/MavoTutorialMainView.h"
 #include "table/tween/PeltoTweener.h"
+#include "table/view2d/MavoGameView2D.h"
+#include "platform/toolkit/Button.h"
+#include "ui/SceneNode.h"
+#include "ui/UIFactory.h"
+#include "ui/widgets/ButtonUtil.h"
 #include "table/view3d/MavoGameView3D.h"
 #include "ui/StageDriver.h"
 #include "ui/images/ImageURLLoader.h"
@@ -60,6 +77,51 @@ std::unique_ptr<platform::realtime::RealtimeClient> MakeRealtimeClient(const App
   }
   platform::Log::Info("room service at ", settings->host, ":", settings->port);
   return platform::realtime::MakeNetworkClient(*settings);
+}
+
+// The main menu's way into the guided game: it restarts the tutorial, whose welcome panel then asks.
+platform::toolkit::Button* AddTutorialButton(platform::Scene& scene, MainScene& m) {
+  platform::GameObject* screen = m.Menu.Screens[BaseMenuView::MenuScreenName::MainMenu];
+  tk::Node* node = screen ? SceneNode::Of(*screen) : nullptr;
+  if (!node) return nullptr;
+  ui_factory::ButtonParts button = ui_factory::AddButton(scene, screen, *node, "TutorialButton", {460, 110}, {0, -790},
+                                                         tk::Color::FromBytes(69, 90, 150));
+  button.Text->TranslatableTextProp().SetKey("tutorial", true);
+  MavoTutorialMainView* overlay = m.Hud.TutorialView;
+  button.Control->OnClick().Add([overlay] { overlay->ResetMainTutorial(); });
+  return button.Control;
+}
+
+// The development console: a panel over everything, sized by its button at the top right (closed, the
+// upper 40% at 75% opacity, the whole screen), with the diagnostic lines in it.
+DebugConsole& BuildDebugConsole(platform::Scene& scene, tk::Stage& stage, DatabaseMaster& database) {
+  tk::Node& canvas = stage.CreateCanvas("DebugConsole", 1000);
+  auto& console = scene.CreateObject("DebugConsole").AddComponent<DebugConsole>();
+  console.DatabaseMasterRef = &database;
+  console.ButtColorCombinations = {{DebugAndTest::MessageType::Red, tk::Color::FromBytes(255, 90, 90)},
+                                   {DebugAndTest::MessageType::Green, tk::Color::FromBytes(90, 220, 120)},
+                                   {DebugAndTest::MessageType::Blue, tk::Color::FromBytes(120, 170, 255)},
+                                   {DebugAndTest::MessageType::Yellow, tk::Color::FromBytes(250, 220, 80)}};
+  tk::Node& background = ui_factory::AddFill(canvas, "DebugBackground");
+  tk::Image& shade = ui_factory::AddImage(background, tk::Color::FromBytes(0, 0, 0, 191));
+  shade.SetRaycastTarget(false);
+  tk::Label& text = ui_factory::AddLabel(ui_factory::AddFill(background, "DebugText"), 26, tk::Color::White(),
+                                         tk::TextAnchor::UpperLeft);
+  console.DebugText = text.GetNode().Ref();
+  background.SetActive(false);
+  tk::Node& sizeButton = ui_factory::AddNode(canvas, "SwitchSize", {90, 60}, {-50, -35}, {1, 1});
+  ui_factory::AddImage(sizeButton, tk::Color::FromBytes(80, 80, 80, 200));
+  ui_factory::AddLabel(ui_factory::AddFill(sizeButton, "Text"), 24, tk::Color::White()).SetText("DBG");
+  DebugConsole* self = &console;
+  sizeButton.Add<tk::Button>().OnClick().Add([self, &background, &shade] {
+    self->SwitchSize();
+    const DebugConsole::DisplayState state = self->State();
+    background.SetActive(state != DebugConsole::DisplayState::Closed);
+    const bool full = state == DebugConsole::DisplayState::Full;
+    background.Rect().SetAnchors({0, full ? 0.0f : 0.6f}, {1, 1});
+    shade.SetColor(tk::Color::FromBytes(0, 0, 0, full ? 255 : 191));
+  });
+  return console;
 }
 
 }  // namespace
@@ -103,12 +165,21 @@ void GameScenes::BuildMainScene() {
   m.Sounds = &services.AddComponent<MavoSoundMaster>();
   FillStandardSoundTables(*m.Sounds, Audio);
 
+  // Analytics, ads and the shop: the stand-in ad SDK draws its ads on the stage.
+  ServicesRefs servicesRefs;
+  servicesRefs.Settings = m.Settings;
+  servicesRefs.Storage = m.Storage;
+  servicesRefs.Database = &Database;
+  servicesRefs.Stage = &Stage;
+  m.Services = BuildServices(scene.CreateObject("AdsAnalyticsShop"), servicesRefs, ServicesConfig::FromEnvironment());
+
   platform::GameObject& session = scene.CreateObject("Session");
   m.Connectivity = &session.AddComponent<InfrMultiplayer::ConnectivityMaster>();
   m.Room = &session.AddComponent<MavoMultiplayerMaster>();
   m.Host = &session.AddComponent<MavoMasterClient>();
   m.AI = &session.AddComponent<MavoAIWrapper>();
   m.Client = &session.AddComponent<MavoSlaveClient>();
+  m.Tutorial = &session.AddComponent<MavoTutorialMaster>();
 
   m.Popups = BuildPopupLayer(scene, Stage);
   MenuSceneRefs menuRefs;
@@ -117,6 +188,15 @@ void GameScenes::BuildMainScene() {
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
+  GameHudRefs hudRefs;
+  hudRefs.Settings = m.Settings;
+  hudRefs.Storage = m.Storage;
+  hudRefs.Room = m.Room;
+  hudRefs.Levels = m.Levels;
+  hudRefs.Tutorial = m.Tutorial;
+  hudRefs.NoInternet = m.Popups.NoInternet;
+  m.Hud = BuildGameHud(scene, Stage, hudRefs);
+  m.TutorialButton = AddTutorialButton(scene, m);
 
   platform::GameObject& flow = scene.CreateObject("Flow");
   m.Focus = &flow.AddComponent<ApplicationFocusHelper>();
@@ -125,6 +205,7 @@ void GameScenes::BuildMainScene() {
   m.Notice->VersionName = "1.0.0";
   m.Notice->EmergencyPopup = m.Popups.Emergency;
   m.Flow = &flow.AddComponent<MavoFlowMaster>();
+  if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, Database);
   WireMainScene();
 }
 
@@ -148,6 +229,15 @@ void GameScenes::WireMainScene() {
   m.Room->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
   m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
   m.Room->SetRealtimeClient(MakeRealtimeClient(Options));
+  m.Services.Analytics->MultiplayerMasterRef = m.Room;
+
+  m.Tutorial->BaseLocalStorageRef = m.Storage;
+  m.Tutorial->MavoTutorialMainViewRef = m.Hud.TutorialView;
+  m.Tutorial->MavoMasterClientRef = m.Host;
+  m.Host->TutorialMasterRef = m.Tutorial;
+  m.Host->MavoTutorialMasterRef = m.Tutorial;
+  m.AI->MavoTutorialMasterRef = m.Tutorial;
+  m.Table.View->MavoTutorialMasterRef = m.Tutorial;
 
   m.AI->GameDataManipulatorRef = &Rules;
   m.AI->GameRulesProxyRef = &RulesProxy;
@@ -162,7 +252,7 @@ void GameScenes::WireMainScene() {
 
   m.Client->ProfileStripViewRef = m.Menu.ProfileStrip;
   m.Client->LocalStorageRef = m.Storage;
-  m.Client->GameView2DRef = &GameScreens;
+  m.Client->GameView2DRef = m.Hud.View;
   m.Client->GameView3DRef = m.Table.View;
   m.Client->DatabaseMasterRef = &Database;
   m.Client->MultiplayerMasterRef = m.Room;
@@ -187,10 +277,15 @@ void GameScenes::WireMainScene() {
   flow.MenuViewRef = m.Menu.Menu;
   flow.MavoMenuViewRef = m.Menu.Menu;
   flow.ProfileStripRef = m.Menu.ProfileStrip;
-  flow.GameView2DRef = &GameScreens;
+  flow.GameView2DRef = m.Hud.View;
+  flow.GameView2DViewRef = m.Hud.View;
+  flow.GameView2DObject = m.Hud.Object;
+  flow.MavoTutorialMasterRef = m.Tutorial;
   flow.GameView3DRef = m.Table.View;
   flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
+  flow.AdsMasterRef = m.Services.Ads;
+  flow.ShopMasterRef = m.Services.Shop;
 
   // No backend: the player record on this device is the login, and the menu shows it at once.
   flow.InitialLogin = [this, &m] {
@@ -209,9 +304,30 @@ void GameScenes::WireMainScene() {
       {"AIWrapper", [&m] { m.AI->Init(); }},
       {"translationUtil", [&m] { m.Translate->Init(); }},
       {"soundsMaster", [&m] { m.Sounds->Init(); }},
+      {"tutorialMaster", [&m] { m.Tutorial->Init(); }},
+      {"chatView", [&m] {
+         m.Hud.ChatMaster->Init();
+         for (const std::string& key : m.Hud.ChatKeys) m.Hud.Chat->ChatMessagesByKey.push_back({key, TranslateUtil::Translate(key), ""});
+         m.Hud.Chat->Init();
+       }},
       {"gameView3D", [] {}},  // built and initialised with the table
+      {"gameView2D", [&m] { m.Hud.View->Init(); }},
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it
+      {"analyticsMaster", [&m] {
+         using Property = BaseAnalyticsMaster::UserProperties;
+         MavoAnalyticsMaster& analytics = *m.Services.Analytics;
+         analytics.Init();
+         analytics.SetUserProperty(Property::BundleID, m.Settings->BundleID);
+         analytics.SetUserProperty(Property::Enviroment, std::string(EnumToText(m.Settings->Enviroment())));
+         analytics.SetUserProperty(Property::GameVersion, m.Notice->VersionName);
+         analytics.SendLoginEvent(BaseAnalyticsMaster::LoginEventType::AppInitiated, "LoginScreen", "LoggedOut");
+       }},
+      {"adsMaster", [&m] { m.Services.Ads->Init(); }},
+      {"shop", [&m] {
+         if (!CurrencyHelper::CurrencySymbol) m.Services.Currency->Init();
+         m.Services.Shop->Init();
+       }},
   };
 }

@@ -15,7 +15,11 @@
 #include "game/MavoGameData.h"
 #include "session/MavoMultiplayerMaster.h"
 #include "platform/toolkit/HeadlessDriver.h"
+#include "core/flow/DebugConsole.h"
 #include "core/flow/MavoFlowMaster.h"
+#include "game/BaseGameClient.h"
+#include "game/Card.h"
+#include "session/MavoSlaveClient.h"
 #include "platform/base/AppPaths.h"
 #include "platform/base/FileIO.h"
 #include "platform/base/Log.h"
@@ -28,6 +32,7 @@
 #include "platform/render/StageRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/toolkit/Fonts.h"
+#include "table/view2d/MavoGameView2D.h"
 #include "table/view3d/TableSceneBuilder.h"
 #include "ui/screens/MenuPrefabs.h"
 
@@ -36,9 +41,10 @@ namespace rd = platform::render;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
+    "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT] [--debug]\n"
     "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n"
-    "  --play       headless only: play one game from the main menu, then return to it and exit\n";
+    "  --play       headless only: play one game from the main menu, then return to it and exit\n"
+    "  --debug      the development console (its button at the top right; left shift + Q/W/E/R: game speed)\n";
 
 int Fail(const std::string& message, int code) {
   std::cerr << "mavo: " << message << "\n";
@@ -102,7 +108,7 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
     gameTime += platform::HeadlessRunner::kDefaultFrameStep;
   }
   std::cout << "game over after " << player.Flicks << " cards played and " << player.Takes << " taken" << std::endl;
-  game.GameScreens.ELeaveRequested(false);  // the game-over screen's way home
+  game.Main.Hud.View->BackToMenu();  // the game-over screen's way home
   if (!runner.RunUntil([&] { return game.InMainMenu(); }, 60 * 60)) return 1;
   std::cout << "back in the main menu" << std::endl;
   return 0;
@@ -123,6 +129,38 @@ int RunHeadless(const AppOptions& options, const std::string& play) {
   std::cout << "main menu shown" << std::endl;
   return play.empty() ? 0 : PlayOneGame(game, runner, play);
 }
+
+// One log line whenever what the player sees changes: the flow state and menu screen, a game's start,
+// whose turn it is and the local player's hand. Scripts that drive the window wait on these lines.
+class ScreenLog {
+public:
+  explicit ScreenLog(GameScenes& game) : _game(game) {}
+  void Frame() {
+    std::string line;
+    if (_game.InMainMenu()) {
+      line = "main menu";
+    } else if (_game.Main.Flow && _game.Main.Flow->State() == BaseFlowMaster::FlowState::Game) {
+      line = "in game";
+      const auto* shown = _game.Main.Client ? dynamic_cast<const MavoGameData*>(_game.Main.Client->GameData().get()) : nullptr;
+      const auto me = shown ? shown->ClientsByIDs.find(InfrMultiplayer::BaseMultiplayerMaster::PlayerInGameID())
+                            : std::map<std::string, BaseGameClient*>::const_iterator{};
+      if (shown && me != shown->ClientsByIDs.end() && me->second && shown->State == BaseGameData::GameState::Ongoing) {
+        std::size_t hand = 0;
+        for (const auto& card : shown->Cards)
+          if (card.OwnerPlayerID == me->first && card.Location == Card::CardLocation::Player) ++hand;
+        line += ", " + std::to_string(shown->ClientsByIDs.size()) + " players, " +
+                (shown->CurrentSeat == me->second->Seat ? "my turn" : "their turn") + ", hand " + std::to_string(hand);
+      }
+    }
+    if (line.empty() || line == _last) return;
+    _last = line;
+    platform::Log::Info("screen: ", line);
+  }
+
+private:
+  GameScenes& _game;
+  std::string _last;
+};
 
 int RunWindow(const AppOptions& options) {
   rd::WindowOptions windowOptions;
@@ -146,6 +184,7 @@ int RunWindow(const AppOptions& options) {
   game.Start();
   rd::StageRenderer ui(window.Renderer(), textures, platform::toolkit::FontRegistry::Default());
   rd::Scene3DRenderer table;
+  ScreenLog screenLog(game);
   bool running = true;
   while (running && !engine.App().QuitRequested()) {
     const bool inGame = game.Main.Flow && game.Main.Flow->State() == BaseFlowMaster::FlowState::Game;
@@ -154,6 +193,14 @@ int RunWindow(const AppOptions& options) {
         engine.App().DispatchQuit();
         running = false;
         break;
+      }
+      // The development console's speed keys: typed letters while the left shift key is held.
+      if (event.Kind == rd::InputKind::Text && game.Main.Console && event.Text.size() == 1 &&
+          (SDL_GetModState() & KMOD_LSHIFT) != 0)
+      {
+        const double before = engine.GetClock().TimeScale();
+        game.Main.Console->KeyPressed(event.Text[0], true);
+        if (engine.GetClock().TimeScale() != before) platform::Log::Info("game speed ", engine.GetClock().TimeScale());
       }
       rd::RouteInput(event, game.Stage, inGame ? &game.TableScene : nullptr, inGame ? &game.Camera : nullptr);
     }
@@ -164,6 +211,7 @@ int RunWindow(const AppOptions& options) {
     if (inGame) table.Draw(window.Renderer(), textures, game.TableScene, game.Camera);
     ui.Draw(game.Stage);
     window.Present();
+    screenLog.Frame();
   }
   return 0;
 }
@@ -189,6 +237,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--realtime") {
       if (!hasValue) return Fail("--realtime needs an address\n" + std::string(kUsage), 2);
       options.RealtimeUrl = argv[++i];
+    } else if (arg == "--debug") {
+      options.Debug = true;
     } else if (arg == "--help") {
       std::cout << kUsage;
       return 0;

@@ -17,8 +17,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/phone/CrashKeys.h"
+#include "services/ads/BaseAdsMaster.h"
+#include "services/shop/ShopMaster.h"
 #include "session/BaseMasterClient.h"
 #include "table/BaseGameView.h"
+#include "table/view2d/BaseGameView2D.h"
 #include "session/BaseMultiplayerMaster.h"
 #include "session/BaseSlaveClient.h"
 #include "session/ConnectivityMaster.h"
@@ -169,6 +172,13 @@ void BaseFlowMaster::WireEvents() {
     SlaveClientRef->EGotSignificantGameData.Subscribe([this] { StopFailSafeMenuReturn(); });
     SlaveClientRef->EStayInGame.Subscribe([this] { _pendingPrivateGameOnLeave = false; });
   }
+  if (MasterClientRef)
+    MasterClientRef->EShowAdBetweenRounds.Subscribe([this](const BaseGameData& gameData) { ShowAdBetweenRounds(gameData); });
+  if (ShopMasterRef)
+    ShopMasterRef->ERewardedVideoAdPressed.Subscribe([this](ShopMaster::VideoAdRewardCalledLocation location) {
+      RewardedVideoAdRequested(static_cast<VideoAdRewardCalledLocation>(location));
+    });
+  if (GameView2DViewRef) GameView2DViewRef->EPauseClicked.Subscribe([this](bool paused) { PauseClicked(paused); });
   if (ProfileStripRef) {
     ProfileStripRef->EAvatarClicked.Subscribe([this] { GoToAvatar(); });
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
@@ -205,6 +215,7 @@ void BaseFlowMaster::SetState(FlowState value) {
   switch (value) {
     case FlowState::Menu:
       SetActive(menu, true);
+      if (GameView2DViewRef) GameView2DViewRef->Deactivate();
       SetActive(GameView2DObject, false);
       if (GameView3DViewRef) GameView3DViewRef->Deactivate();
       SetActive(strip, true);
@@ -213,6 +224,7 @@ void BaseFlowMaster::SetState(FlowState value) {
     case FlowState::Game:
       SetActive(menu, false);
       SetActive(GameView2DObject, true);
+      if (GameView2DViewRef) GameView2DViewRef->Activate();
       if (GameView2DRef) GameView2DRef->ShowScreen(IBaseGameView2D::GameScreenName::InitializingGame, 0);
       if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
       if (GameView3DViewRef) GameView3DViewRef->Activate();
@@ -520,6 +532,7 @@ platform::Routine BaseFlowMaster::PlayNowCR(std::shared_ptr<BasePreGameData> req
     StopFailSafeMenuReturn();
     if (ConnectivityMasterRef && request->PlayersType == PlayersType::Single)
       co_await ConnectivityMasterRef->RequestOnlineState(false, "Ad before game", 0);
+    co_await ShowInterstitialAd();
   }
   StartFailSafeMenuReturn();
   if (!MultiplayerMasterRef) co_return;
@@ -565,9 +578,18 @@ void BaseFlowMaster::RewardedVideoAdRequested(VideoAdRewardCalledLocation locati
 }
 
 platform::Routine BaseFlowMaster::ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds) {
-  const bool credited = ShowRewardedAd ? ShowRewardedAd() : false;
+  bool noAds = !ShowRewardedAd;
+  bool credited = false;
+  if (AdsMasterRef) {
+    co_await AdsMasterRef->ShowAnyAd();
+    noAds = AdsMasterRef->NoAdsAvailable;
+    credited = AdsMasterRef->RewardPending;
+    AdsMasterRef->NoAdsAvailable = false;
+  } else if (ShowRewardedAd) {
+    credited = ShowRewardedAd();
+  }
   if (!ignoreNoAds && !credited) {
-    if (!ShowRewardedAd && IPopupManager::Instance) {
+    if (noAds && IPopupManager::Instance) {
       auto popup = std::make_shared<PopupData>();
       popup->AnalyticsName = "RewardedAdsCurrentlyUnavailable";
       popup->TitleKey = "watchvideosandwin";
@@ -632,6 +654,19 @@ void BaseFlowMaster::RewardedVideoAdCompleted(VideoAdRewardCalledLocation locati
   }
   CoinsEarned(amount, source);
   _levelUpRewardButtonPressed = false;
+  if (AdsMasterRef) AdsMasterRef->RewardPending = false;
+}
+
+platform::Routine BaseFlowMaster::ShowInterstitialAd() {
+  if (AdsMasterRef) co_await AdsMasterRef->ShowInterstitialAd(false);
+}
+
+void BaseFlowMaster::ShowAdBetweenRounds(const BaseGameData&) { StartRoutine(AdBetweenRounds()); }
+
+platform::Routine BaseFlowMaster::AdBetweenRounds() {
+  co_await ShowInterstitialAd();
+  // Without this the host would wait for the ad for good: the next round never started.
+  if (MasterClientRef) MasterClientRef->ReturnFromAdBetweenRounds();
 }
 
 void BaseFlowMaster::CoinsEarned(std::int32_t amount, CurrencySourceType source) {

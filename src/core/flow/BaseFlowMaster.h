@@ -23,6 +23,9 @@
 class BaseGameData;
 class BaseGameSettings;
 class BaseGameView;
+class BaseGameView2D;
+class BaseAdsMaster;
+class ShopMaster;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
 class BaseLocalStorage;
@@ -63,6 +66,9 @@ public:
   IBaseGameView3D* GameView3DRef = nullptr;
   // The table as the state switch shows and hides it (none: the table has no view of its own).
   BaseGameView* GameView3DViewRef = nullptr;
+  // The 2D layer as the state switch activates it, and the source of its pause button (none: the layer
+  // has no view of its own).
+  BaseGameView2D* GameView2DViewRef = nullptr;
   // The in-game screens' object, turned on and off with the game.
   platform::GameObject* GameView2DObject = nullptr;
   EmergencyMessageMaster* EmergencyMessageMasterRef = nullptr;
@@ -77,7 +83,10 @@ public:
   std::map<std::string, std::function<void()>> InitSteps;
   // The backend's first login: true when the login screen is needed. No backend: false.
   std::function<bool()> InitialLogin;
-  // Shop and ads: the rewarded video's outcome (credited or not), and whether the ad layer had none.
+  // The ad scheduler and the shop (optional). Without the scheduler, ShowRewardedAd stands in for the
+  // rewarded video: its outcome (credited or not); with neither there is no ad to show.
+  BaseAdsMaster* AdsMasterRef = nullptr;
+  ShopMaster* ShopMasterRef = nullptr;
   std::function<bool()> ShowRewardedAd;
 
   // The labels the start-up has passed, in order (also the crash key "InitAll" after each).
@@ -109,6 +118,9 @@ public:
   void UnableToConnectToRoom(bool isPrivate);
   void AboutToReenterDisconnectedRoom(bool success);
   void PauseClicked(bool isPaused);
+  // The host asks for an ad before the next round: one interstitial when the scheduler allows it, then
+  // the next round starts.
+  void ShowAdBetweenRounds(const BaseGameData& gameData);
   void OfflineModeConfirmedByUser();
   void StartFailSafeMenuReturn();
   void StopFailSafeMenuReturn();
@@ -143,6 +155,8 @@ protected:
   platform::Routine EnterMenuFirstTime(bool isSplashNeeded);
   platform::Routine PlayNowCR(std::shared_ptr<BasePreGameData> preGameData);
   platform::Routine ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds);
+  platform::Routine ShowInterstitialAd();
+  platform::Routine AdBetweenRounds();
   void FailSafeFired(const std::string& action, const std::string& eventValue);
   std::shared_ptr<PlayerData> PlayerForSession() const;
   std::shared_ptr<BasePreGameData> SavedRequest() const;

@@ -6,6 +6,7 @@
 #include "core/TranslateUtil.h"
 #include "game/BaseGameData.h"
 #include "game/BasePreGameData.h"
+#include "game/tutorial/MavoTutorialMaster.h"
 #include "session/ports/IPopupManager.h"
 #include "ui/screens/MavoMenuView.h"
 
@@ -14,6 +15,8 @@ using PlayersType = BaseGameData::GamePlayersType;
 void MavoFlowMaster::InitViewsLocal() {
   _canShowPrivateGameInvitation = true;
   if (MavoMenuViewRef) MavoMenuViewRef->Init();
+  if (MavoTutorialMasterRef)
+    MavoTutorialMasterRef->EStartTutorialGame.Subscribe([this](std::shared_ptr<BasePreGameData> request) { PlayNow(std::move(request)); });
 }
 
 void MavoFlowMaster::PlayNow(std::shared_ptr<BasePreGameData> preGameData) {
@@ -44,7 +47,10 @@ void MavoFlowMaster::RefuseGameStart(std::int32_t) {
   ResetFlow(true, true, true);
 }
 
-void MavoFlowMaster::FirstTimeInMenu() { BaseFlowMaster::FirstTimeInMenu(); }
+void MavoFlowMaster::FirstTimeInMenu() {
+  BaseFlowMaster::FirstTimeInMenu();
+  if (MavoTutorialMasterRef) MavoTutorialMasterRef->FinishMainTutorialStep(MavoTutorialMaster::StepTypes::WaitForMenuLoad);
+}
 
 std::string MavoFlowMaster::GetInvitationalGameInviteText(const std::string& roomCode) const {
   return TranslateUtil::Translate("joinmeinamavogame", TranslateUtil::TextStyleName::Regular, std::vector<std::string>{roomCode}, {}, {},

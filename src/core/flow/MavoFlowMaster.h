@@ -7,12 +7,14 @@
 
 class IPopupView;
 class MavoMenuView;
+class MavoTutorialMaster;
 
 class MavoFlowMaster : public BaseFlowMaster {
 public:
   // Scene data.
   MavoMenuView* MavoMenuViewRef = nullptr;
   IPopupView* GoToShopPopup = nullptr;
+  MavoTutorialMaster* MavoTutorialMasterRef = nullptr;  // optional
 
   void InitViewsLocal() override;
   void PlayNow(std::shared_ptr<BasePreGameData> preGameData) override;

@@ -24,7 +24,7 @@ TEST(ProgramStart, TheLoadingSceneLeadsIntoTheMainMenu) {
       "start", "tweening", "wideScreenBuffer", "globalClassFactory", "gameSettings", "localStorage", "gameRulesProxy",
       "xpToLevelConverter", "databaseMaster", "loginMaster", "slaveClient", "masterClient", "multiplayerMaster",
       "popupView", "imageURLLoader", "gameDataManipulator", "AIWrapper", "translationUtil", "soundsMaster",
-      "profileStrip", "setState", "eventListeners", "chatView", "initViewsLocal", "gameView3D", "gameView2D",
+      "profileStrip", "setState", "tutorialMaster", "eventListeners", "chatView", "initViewsLocal", "gameView3D", "gameView2D",
       "customGameView", "avatarView", "aboutView", "gameRulesView", "backgroundBlockerView", "dailyBonusPopupView",
       "socialMaster", "settingsView", "analyticsMaster", "analyticsMaster sent user properties",
       "asyncFlowController", "databaseMaster.InitialLogin", "adsMaster", "appTrackingTransparencyManager", "shop",

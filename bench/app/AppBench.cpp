@@ -1,0 +1,159 @@
+// BM_HeadlessStartToMainMenu - the loading scene run into the main menu on the manual clock, as
+//                              `mavo --headless` does (one fresh program per iteration);
+// BM_GameFrame               - one frame of a 4-player game against computer players: the engine's frame
+//                              (session, tweens, 2D layer) and the table scene, then the table and the
+//                              stage drawn at 1080x1920;
+// BM_GameFrameLogicOnly      - the same frame without drawing;
+// BM_Floor_ClearPresent      - the same target's bare frame: clear and present.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "../render/BenchTarget.h"
+#include "GameScenes.h"
+#include "core/MavoGameSettings.h"
+#include "core/flow/MavoFlowMaster.h"
+#include "game/BaseGlobalClassFactory.h"
+#include "game/BasePreGameData.h"
+#include "game/MavoGameData.h"
+#include "platform/base/AppPaths.h"
+#include "platform/base/Log.h"
+#include "platform/crypto/RandomSource.h"
+#include "platform/engine/HeadlessRunner.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/AudioPort.h"
+#include "platform/render/Scene3DRenderer.h"
+#include "platform/render/StageRenderer.h"
+#include "platform/render/TextureStore.h"
+#include "platform/toolkit/Fonts.h"
+#include "session/MavoSlaveClient.h"
+#include "ui/screens/MenuPrefabs.h"
+
+namespace {
+
+namespace rd = platform::render;
+using bench_render::Backend;
+using bench_render::Target;
+
+// A fresh program on a manual clock with its own data folder and a memory preference store.
+struct Program {
+  std::filesystem::path DataDir;
+  std::shared_ptr<platform::MemoryPreferenceStore> Store = std::make_shared<platform::MemoryPreferenceStore>();
+  platform::ScopedRandom Random{std::make_shared<platform::SeededRandom>(7)};
+  platform::HeadlessRunner Runner;
+  rd::RecordingAudio Audio;
+  std::unique_ptr<GameScenes> Game;
+
+  explicit Program(rd::CardTextures cards) {
+    DataDir = std::filesystem::temp_directory_path() / ("mavo-app-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(DataDir);
+    platform::AppPaths::SetDataDir(DataDir);
+    platform::SetPreferenceStore(Store);
+    AppOptions options;
+    options.AssetsDir = std::filesystem::path(MAVO_SOURCE_DIR) / "assets";
+    Game = std::make_unique<GameScenes>(Runner.GetEngine(), options, std::move(cards), Audio);
+    Game->Start();
+  }
+  ~Program() {
+    Game.reset();
+    platform::SetPreferenceStore(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(DataDir, ignored);
+  }
+  void Frame() {
+    Runner.Step(platform::HeadlessRunner::kDefaultFrameStep);
+    Game->TableScene.Update(static_cast<float>(platform::HeadlessRunner::kDefaultFrameStep));
+  }
+  bool ToMainMenu() { return Runner.RunUntil([this] { return Game->InMainMenu(); }, 60 * 60); }
+  const MavoGameData* Shown() const {
+    return Game->Main.Client ? dynamic_cast<const MavoGameData*>(Game->Main.Client->GameData().get()) : nullptr;
+  }
+  // Four seats: the local player and three computer players, dealt and playing.
+  void StartGame() {
+    std::shared_ptr<BasePreGameData> request = BaseGlobalClassFactory::Get().CreatePreGameData();
+    request->PlayersType = BaseGameData::GamePlayersType::Single;
+    request->PreGameDataType = BasePreGameData::PreGameDataTypes::CustomGame;
+    request->TargetPlayersNum = 4;
+    Game->Main.Flow->PlayNow(request);
+  }
+};
+
+void BM_HeadlessStartToMainMenu(benchmark::State& state) {
+  platform::Log::SetStderrEnabled(std::getenv("MAVO_BENCH_LOG") != nullptr);
+  for (auto _ : state) {
+    Program program(HeadlessCardTextures());
+    if (!program.ToMainMenu()) {
+      state.SkipWithError("the main menu was never reached");
+      break;
+    }
+  }
+}
+
+void BM_GameFrame(benchmark::State& state, Backend backend) {
+  platform::Log::SetStderrEnabled(false);
+  Target target(backend);
+  if (!target.Renderer) return bench_render::Skip(state, "no renderer of this kind");
+  rd::TextureStore textures(target.Renderer);
+  AddMenuTextures(textures);
+  rd::CardTextures cards = rd::AddCardTextures(textures);
+  Program program(cards);
+  if (!program.ToMainMenu()) return bench_render::Skip(state, "the main menu was never reached");
+  rd::StageRenderer ui(target.Renderer, textures, platform::toolkit::FontRegistry::Default());
+  rd::Scene3DRenderer table;
+  program.StartGame();
+  int games = 1;
+  for (auto _ : state) {
+    // The local player never moves: its turns time out and the computer players play on, so cards fly.
+    const MavoGameData* shown = program.Shown();
+    if (shown && shown->State == BaseGameData::GameState::Ended) {
+      program.Game->Main.Flow->ResetFlow(true, true, true);
+      program.StartGame();
+      ++games;
+    }
+    program.Frame();
+    SDL_SetRenderDrawColor(target.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(target.Renderer);
+    table.Draw(target.Renderer, textures, program.Game->TableScene, program.Game->Camera);
+    ui.Draw(program.Game->Stage);
+    target.EndFrame();
+  }
+  state.counters["games"] = games;
+}
+
+// The same game's frame without drawing: what the frame's logic costs.
+void BM_GameFrameLogicOnly(benchmark::State& state) {
+  platform::Log::SetStderrEnabled(false);
+  Program program(HeadlessCardTextures());
+  if (!program.ToMainMenu()) return bench_render::Skip(state, "the main menu was never reached");
+  program.StartGame();
+  for (auto _ : state) {
+    const MavoGameData* shown = program.Shown();
+    if (shown && shown->State == BaseGameData::GameState::Ended) {
+      program.Game->Main.Flow->ResetFlow(true, true, true);
+      program.StartGame();
+    }
+    program.Frame();
+  }
+}
+
+void BM_Floor_ClearPresent(benchmark::State& state, Backend backend) {
+  Target target(backend);
+  if (!target.Renderer) return bench_render::Skip(state, "no renderer of this kind");
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(target.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(target.Renderer);
+    target.EndFrame();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessStartToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GameFrameLogicOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Floor_ClearPresent, software, Backend::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, software, Backend::Software)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Floor_ClearPresent, opengl, Backend::OpenGl)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_GameFrame, opengl, Backend::OpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
