@@ -40,6 +40,9 @@ std::string BaseFirebaseManager::CurrentUserID() const {
 double BaseFirebaseManager::Now() const { return GetEngine().GetClock().Time(); }
 
 void BaseFirebaseManager::Init() {
+  // The start-up and the player-data master may both ask; the events are wired once.
+  if (_initiated) return;
+  _initiated = true;
   FirebaseAsyncOperationsLayer* layer = Layer();
   if (!layer) {
     platform::Log::Error("!@! BaseFirebaseManager: no backend layer; push tokens will not be registered");
