@@ -44,7 +44,16 @@ public:
   void SendBecameMasterEvent() override {}
   void SendDisconnectionEvent(const std::string&) override {}
   void SendEndGameHackEvent(std::int32_t) override {}
-  void SendEarnedMoneyEvent(CurrencySourceType, std::int32_t) override {}
+  std::vector<std::string> Money;  // "earn DailyBonus 50", "spend GameEntryFee -100", "coins 150"
+  void SendEarnedMoneyEvent(CurrencySourceType type, std::int32_t amount) override {
+    Money.push_back("earn " + std::string(EnumToName(type)) + " " + std::to_string(amount));
+  }
+  void SendSpendMoneyEvent(CurrencySpendType type, std::int32_t amount) override {
+    Money.push_back("spend " + std::string(EnumToName(type)) + " " + std::to_string(amount));
+  }
+  void SetUserProperty(UserProperties property, const std::string& value) override {
+    if (property == UserProperties::GoldCoins) Money.push_back("coins " + value);
+  }
   void SendChatEvent(const std::string&, bool) override {}
   void SendSyncAccountEvent(bool requested) override { Lines.push_back(requested ? "SyncAccount true" : "SyncAccount false"); }
 };
