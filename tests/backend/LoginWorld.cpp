@@ -15,7 +15,13 @@ std::string Flag(bool b) { return b ? "true" : "false"; }
 bool PopupRecorder::Saw(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
 
 LoginDevice::LoginDevice(World& world, const std::string& name, const std::string& deviceId)
-    : D(world.AddDevice(name)), DeviceId(deviceId), UniqueIdentifier(Hasher::Hash(deviceId)) {
+    : LoginDevice(world, name, deviceId, nullptr) {}
+
+LoginDevice::LoginDevice(World& world, const std::string& name, const std::string& deviceId,
+                         std::shared_ptr<platform::MemoryPreferenceStore> store)
+    : D(store ? world.RestartDevice(name, std::move(store)) : world.AddDevice(name)),
+      DeviceId(deviceId),
+      UniqueIdentifier(Hasher::Hash(deviceId)) {
   All.push_back(this);
   D.Use();
   D.Runner.GetScene().Build([&] {
@@ -80,6 +86,8 @@ LoginDevice::LoginDevice(World& world, const std::string& name, const std::strin
 
 LoginDevice::~LoginDevice() {
   std::erase(All, this);
+  // The scene lives on with the world's device; its flow must not be driven by a later device.
+  AsyncFlowController::UnregisterFlow(&Login->Flow());
   if (IPopupManager::Instance == &Popups) IPopupManager::Instance = nullptr;
 }
 

@@ -72,6 +72,9 @@ class LoginDevice {
 public:
   // deviceId: this device's raw identifier; its published hash is made from it.
   LoginDevice(World& world, const std::string& name, const std::string& deviceId);
+  // The same device started again: the preference store of its earlier run.
+  LoginDevice(World& world, const std::string& name, const std::string& deviceId,
+              std::shared_ptr<platform::MemoryPreferenceStore> store);
   ~LoginDevice();
 
   // Makes this device's flow the only one driven and its popup recorder the popup manager.
