@@ -228,7 +228,8 @@ TEST(AccountFlow, ALostLoginIsRetriedAfter20sAndFromTheFifthFailureAfter40s) {
   device.Login->Flow().EStateStarted.Subscribe([&](State state) {
     if (state == State::ConnectToFacebook) starts.push_back(device.D.Runner.GetEngine().GetClock().Time());
   });
-  device.Advance(200);
+  // Game time moves only until the sixth login starts; that one then signs in without a time limit running out.
+  for (int frame = 0; frame < 200 * 60 && starts.size() < 6; ++frame) device.Advance(1.0 / 60);
   ASSERT_EQ(failures.size(), 5u);
   ASSERT_EQ(starts.size(), 6u);
   for (std::size_t i = 0; i < failures.size(); ++i) {
