@@ -2,6 +2,7 @@
 
 #include "ProgramWorld.h"
 #include "SnapshotCheck.h"
+#include "backend/account/DatabaseMaster.h"
 #include "core/MavoGameSettings.h"
 #include "core/TranslateUtil.h"
 #include "core/flow/MavoFlowMaster.h"
@@ -28,13 +29,13 @@ TEST(ProgramStart, TheLoadingSceneLeadsIntoTheMainMenu) {
       "customGameView", "avatarView", "aboutView", "gameRulesView", "backgroundBlockerView", "dailyBonusPopupView",
       "socialMaster", "settingsView", "analyticsMaster", "analyticsMaster sent user properties",
       "asyncFlowController", "databaseMaster.InitialLogin", "adsMaster", "appTrackingTransparencyManager", "shop",
-      "finished"};
+      "gameStatsManager", "finished"};
   EXPECT_EQ(world.Game->Main.Flow->InitLabels(), expected);
   EXPECT_EQ(platform::CrashKeys::Get("InitAll"), "finished");
   // The real components ran their start-up: translations, the popup manager, the player on the strip.
   EXPECT_NE(TranslateUtil::Translate("ok"), "ok");
   EXPECT_NE(IPopupManager::Instance, nullptr);
-  EXPECT_EQ(world.Game->Database.Record.GoldCoins, world.Game->Main.Settings->NewPlayerInitialCoins);
+  EXPECT_EQ(world.Game->Main.Backend.Database->Player()->GoldCoins, world.Game->Main.Settings->NewPlayerInitialCoins);
   world.RunUntil([] { return false; }, 1.5);  // the menu's entry animation and the strip's count-up
   testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "main-menu", world.Draw());
 }
