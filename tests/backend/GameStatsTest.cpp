@@ -139,6 +139,29 @@ TEST(GameStatistics, CombinedViewTakesTheSmallerRealFastestWin) {
   EXPECT_EQ(stats.AllGameStats().Score, 9);
 }
 
+TEST(GameStatistics, AStatisticsDocumentOfOddValuesReadsAsZerosAndBoundedCounters) {
+  struct Case {
+    const char* what;
+    DocumentMap document;
+    std::int32_t played;
+    std::int64_t time;
+  };
+  const Case cases[] = {
+      {"empty", {}, 0, 0},
+      {"texts and doubles", {{"MultiplayerGamesPlayed", "7"}, {"MultiplayerTimePlayed", 3.5}}, 0, 0},
+      {"a count beyond 32 bits", {{"MultiplayerGamesPlayed", std::int64_t{1} << 40}, {"MultiplayerTimePlayed", std::int64_t{1} << 40}},
+       INT32_MAX, std::int64_t{1} << 40},
+      {"negative", {{"MultiplayerGamesPlayed", std::int64_t{-5}}}, -5, 0},
+      {"a list and a map", {{"MultiplayerGamesPlayed", DocumentValue::List{DocumentValue(std::int64_t{1})}}, {"MultiplayerTimePlayed", DocumentMap{{"a", 1}}}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const UserGameStats stats = BaseFirebaseManager::StatsFromDocument(c.document);
+    EXPECT_EQ(stats.MultiplayerGamesPlayed, c.played) << c.what;
+    EXPECT_EQ(stats.MultiplayerTimePlayed, c.time) << c.what;
+    EXPECT_EQ(stats.SingleplayerGamesWon, 0) << c.what;
+  }
+}
+
 TEST(GameStatistics, StoredTextsThatCannotBeReadAreIgnored) {
   const char* texts[] = {"{", "[]", "null", R"({"GameHistoryList":7})", R"({"MultiplayerGamesPlayed":"x"})",
                          R"({"GameName":5})", R"({"GameType":99})", "\x01\x02"};

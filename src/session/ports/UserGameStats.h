@@ -128,6 +128,7 @@ public:
 
 struct AllGameHistoryDataObject {
   std::vector<BaseGameHistoryData> GameHistoryList;
+  friend bool operator==(const AllGameHistoryDataObject&, const AllGameHistoryDataObject&) = default;
   static constexpr auto JsonFields() {
     return std::make_tuple(platform::JsonField("GameHistoryList", &AllGameHistoryDataObject::GameHistoryList));
   }
