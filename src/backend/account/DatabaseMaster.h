@@ -100,7 +100,7 @@ public:
   void Login(LoginMaster::LoginStartSource source);
   void Login(LoginMaster::LoginStartSource source, bool useFacebookIfPossible, bool useAppleIfPossible);
   void RetryLogin();
-  bool DatabaseConnected() const { return _hasPrivateData; }
+  bool DatabaseConnected() const override { return _hasPrivateData; }
   std::int32_t RetryLoginCount() const { return _retryLoginCount; }
   // Handlers of the login master's results.
   void LoginComplete(LoginMaster::CompleteReasons reason);
@@ -118,8 +118,8 @@ public:
   void ModifyXP(std::int32_t offset);
   void ModifyScore(std::int32_t offset);
   void IncreasePlayedGamesCount(bool isMultiplayer) override;
-  void ModifyPlayerData(const std::string& fullName, const std::string& imageURL);
-  void SetAccountForDeletion();
+  void ModifyPlayerData(const std::string& fullName, const std::string& imageURL) override;
+  void SetAccountForDeletion() override;
   void ApplyFacebookDataToPlayer(const std::string& facebookId);
   void ClearPlayerFacebookData();
   // The upload step run after every change.
@@ -128,20 +128,20 @@ public:
   bool IsSyncingPrivateData() const { return _syncingPrivateData; }
 
   // ---- [transfer] -----------------------------------------------------------------------------------
-  void GetOrRegisterSyncAccountCode();
-  void SyncAccount(const std::string& syncID);
+  void GetOrRegisterSyncAccountCode() override;
+  void SyncAccount(const std::string& syncID) override;
   void SyncAccountDataReceived(const std::optional<std::string>& pointer, std::shared_ptr<const BaseUserData> userData);
 
   // ---- [bonus/version/presence] ---------------------------------------------------------------------
-  void CheckDailyBonus();
-  void CollectDailyBonus();
+  void CheckDailyBonus() override;
+  void CollectDailyBonus() override;
   void GotDailyBonus(std::shared_ptr<const DailyBonusData> data);
   void CheckIfForceUpdateNeeded();
   void GetMinimumVersionComplete(const std::string& version);
   // True when the app's version is lower than the minimum; none when either text is not three integers.
   static std::optional<bool> IsUpdateNeeded(const std::string& appVersion, const std::string& minimumVersion);
-  void SetPlayerOnlineInDB();
-  void SetPlayerOfflineInDB();
+  void SetPlayerOnlineInDB() override;
+  void SetPlayerOfflineInDB() override;
   void OnFocusStateChanged(bool focus);
   void GetDynamicAdsData(std::int32_t timeoutSeconds) override;
 
