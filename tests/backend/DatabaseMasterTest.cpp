@@ -4,6 +4,7 @@
 
 #include "LoginWorld.h"
 #include "platform/base/Log.h"
+#include "session/ports/LoginerBase.h"
 
 namespace backend_test {
 namespace {
@@ -233,6 +234,55 @@ TEST(PlayerDataMaster, PresenceWritesOnlyTheLatestStateAndRefreshes) {
   device.Advance(700);
   device.D.SettleRequests();
   EXPECT_EQ(presence().size(), 4u);
+}
+
+}  // namespace
+}  // namespace backend_test
+
+namespace backend_test {
+namespace {
+
+class Requestor : public LoginerBase {
+public:
+  std::vector<bool> Finished;
+  void LoginRequestFinished(bool success) override { Finished.push_back(success); }
+};
+
+TEST(PlayerDataMaster, ViewsAskForLoginsAndHearHowTheyEnded) {
+  World world;
+  LoginDevice device(world, "phone", "raw-device-id-views");
+  Requestor avatar, settings;
+  device.Database->LoginRequestors = {&avatar, nullptr, &settings};
+  device.Start();
+  ASSERT_TRUE(device.RunLogin());
+  EXPECT_EQ(avatar.Finished, std::vector<bool>{true});
+  EXPECT_EQ(settings.Finished, std::vector<bool>{true});
+
+  // A view's request: a true flag is stored, a false one leaves the stored value alone.
+  device.D.Storage->SetAllowFacebookConnection(true);
+  settings.ELoginRequested(LoginMaster::LoginStartSource::AppleLoginFromSettingsScreen, false, true);
+  EXPECT_TRUE(device.D.Storage->AllowAppleConnection());
+  EXPECT_TRUE(device.D.Storage->AllowFacebookConnection());
+  ASSERT_TRUE(device.RunLogin());
+  EXPECT_EQ(avatar.Finished, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(device.D.Storage->AllowAppleConnection()) << "the Apple connector of this build connects nobody";
+
+  // The social-network data on the record.
+  auto& db = *device.Database;
+  db.ModifyPlayerData("Name", "https://pictures.example/me.png");
+  db.ApplyFacebookDataToPlayer("");
+  EXPECT_EQ(db.Player()->FacebookId, "") << "an empty id changes nothing";
+  backend::FacebookMaster::PictureHost = "https://pictures.example";
+  db.ApplyFacebookDataToPlayer("42");
+  EXPECT_EQ(db.Player()->ImageUrl, "https://pictures.example/42/picture?type=large&return_ssl_resources=1");
+  db.ClearPlayerFacebookData();
+  EXPECT_EQ(db.Player()->FacebookId, "");
+  EXPECT_TRUE(db.Player()->ImageUrl == "avatar:m1" || db.Player()->ImageUrl == "avatar:f1") << db.Player()->ImageUrl;
+  backend::FacebookMaster::PictureHost.clear();
+  db.ModifyPlayerData("Name", "avatar:own");
+  db.ClearPlayerFacebookData();
+  EXPECT_EQ(db.Player()->ImageUrl, "avatar:own") << "only a downloaded picture is replaced";
+  device.D.SettleRequests();
 }
 
 }  // namespace
