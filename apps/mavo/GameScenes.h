@@ -2,14 +2,14 @@
 // The game's two scenes built in code, in one place, with every reference wired as the editor would:
 // the loading scene (build index 0) and the main scene (build index 1). What outlives a scene change is
 // kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
-// record on this device. Components of later work (backend, social) are the flow's null objects.
+// record's master. Components of later work (social) are the flow's null objects.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "AppOptions.h"
 #include "GameHudPrefab.h"
-#include "core/flow/OfflineDatabase.h"
+#include "core/Event.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
@@ -51,6 +51,33 @@ namespace toolkit {
 class Button;
 }
 }  // namespace platform
+class Scene;
+}
+class AsyncFlowController;
+class BaseFirebaseManager;
+class FirebaseAsyncOperationsLayer;
+class PlatformConnectivityMaster;
+namespace backend {
+class AppleAuthMaster;
+class DatabaseMaster;
+class FacebookMaster;
+class GameStatsManager;
+class LoginMaster;
+}  // namespace backend
+
+// The backend side of the main scene (BackendScene.cpp).
+struct BackendParts {
+  FirebaseAsyncOperationsLayer* Layer = nullptr;
+  BaseFirebaseManager* Manager = nullptr;
+  PlatformConnectivityMaster* Platform = nullptr;
+  backend::AppleAuthMaster* Apple = nullptr;
+  backend::FacebookMaster* Facebook = nullptr;
+  backend::LoginMaster* Login = nullptr;
+  backend::DatabaseMaster* Database = nullptr;  // the player record's master
+  backend::GameStatsManager* Stats = nullptr;
+  AsyncFlowController* Driver = nullptr;
+  EventSubscription FocusSubscription;
+};
 
 // The main scene's components, for the program's loop and its tests. Null until the scene is built.
 struct MainScene {
@@ -78,6 +105,7 @@ struct MainScene {
   DebugConsole* Console = nullptr;  // with --debug only
   // The main menu's button that starts the guided practice game.
   platform::toolkit::Button* TutorialButton = nullptr;
+  BackendParts Backend;
 };
 
 class GameScenes {
@@ -108,7 +136,6 @@ public:
   MavoGlobalClassFactory Factory;
   MavoGameRulesProxy RulesProxy;
   MavoGameDataManipulator Rules;
-  OfflineDatabase Database;
 
   // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
   std::function<void(const std::string&, const platform::RgbaImage&)> UploadTexture;
@@ -121,4 +148,6 @@ private:
   void BuildLoadingScene();
   void BuildMainScene();
   void WireMainScene();
+  void BuildBackend(platform::Scene& scene);
+  void WireBackend();
 };

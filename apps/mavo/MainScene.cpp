@@ -3,6 +3,7 @@
 // order; this file only creates and connects.
 #include "GameScenes.h"
 
+#include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
@@ -165,11 +166,13 @@ void GameScenes::BuildMainScene() {
   m.Sounds = &services.AddComponent<MavoSoundMaster>();
   FillStandardSoundTables(*m.Sounds, Audio);
 
+  BuildBackend(scene);
+
   // Analytics, ads and the shop: the stand-in ad SDK draws its ads on the stage.
   ServicesRefs servicesRefs;
   servicesRefs.Settings = m.Settings;
   servicesRefs.Storage = m.Storage;
-  servicesRefs.Database = &Database;
+  servicesRefs.Database = m.Backend.Database;
   servicesRefs.Stage = &Stage;
   m.Services = BuildServices(scene.CreateObject("AdsAnalyticsShop"), servicesRefs, ServicesConfig::FromEnvironment());
 
@@ -184,7 +187,7 @@ void GameScenes::BuildMainScene() {
   m.Popups = BuildPopupLayer(scene, Stage);
   MenuSceneRefs menuRefs;
   menuRefs.LocalStorage = m.Storage;
-  menuRefs.Database = &Database;
+  menuRefs.Database = m.Backend.Database;
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
@@ -219,12 +222,12 @@ void GameScenes::WireMainScene() {
 
   m.Connectivity->NetworkAppVersion = "mavo-1.0.0";
   m.Connectivity->GameSettingsRef = m.Settings;
-  m.Connectivity->DatabaseMasterRef = &Database;
+  m.Connectivity->DatabaseMasterRef = m.Backend.Database;
   m.Connectivity->CredentialPath = platform::AppPaths::DataDir() / "realtime-credential";
   m.Room->GameSettingsRef = m.Settings;
   m.Room->LocalStorageRef = m.Storage;
   m.Room->ConnectivityMasterRef = m.Connectivity;
-  m.Room->DatabaseMasterRef = &Database;
+  m.Room->DatabaseMasterRef = m.Backend.Database;
   m.Room->NoInternetInGamePopup = m.Popups.NoInternet;
   m.Room->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
   m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
@@ -254,7 +257,7 @@ void GameScenes::WireMainScene() {
   m.Client->LocalStorageRef = m.Storage;
   m.Client->GameView2DRef = m.Hud.View;
   m.Client->GameView3DRef = m.Table.View;
-  m.Client->DatabaseMasterRef = &Database;
+  m.Client->DatabaseMasterRef = m.Backend.Database;
   m.Client->MultiplayerMasterRef = m.Room;
   m.Client->BaseGameDataManipulatorRef = &Rules;
   m.Client->BaseGameRulesProxyRef = &RulesProxy;
@@ -269,7 +272,7 @@ void GameScenes::WireMainScene() {
   flow.LocalStorageRef = m.Storage;
   flow.GlobalClassFactoryRef = &Factory;
   flow.XPToLevelConverterRef = m.Levels;
-  flow.DatabaseMasterRef = &Database;
+  flow.DatabaseMasterRef = m.Backend.Database;
   flow.ConnectivityMasterRef = m.Connectivity;
   flow.MultiplayerMasterRef = m.Room;
   flow.MasterClientRef = m.Host;
@@ -286,12 +289,6 @@ void GameScenes::WireMainScene() {
   flow.EmergencyMessageMasterRef = m.Notice;
   flow.AdsMasterRef = m.Services.Ads;
   flow.ShopMasterRef = m.Services.Shop;
-
-  // No backend: the player record on this device is the login, and the menu shows it at once.
-  flow.InitialLogin = [this, &m] {
-    m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, true);
-    return false;
-  };
 
   // The start-up's wiring table: the Init of each component this build has, under its label.
   flow.InitSteps = {
@@ -330,4 +327,5 @@ void GameScenes::WireMainScene() {
          m.Services.Shop->Init();
        }},
   };
+  WireBackend();
 }

@@ -4,6 +4,7 @@
 // remote ad settings.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Event.h"
 #include "session/ports/CurrencyTypes.h"
@@ -30,4 +31,16 @@ public:
   // Reads the remote ad settings within timeoutSeconds (counted once the backend is ready) and answers
   // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
   virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
+
+  // Account operations the flow controller's handlers call (presence on quit and on the show-online
+  // setting, the daily bonus, name and avatar, account deletion, the sync code); none without a backend.
+  virtual bool DatabaseConnected() const { return false; }
+  virtual void SetPlayerOnlineInDB() {}
+  virtual void SetPlayerOfflineInDB() {}
+  virtual void CheckDailyBonus() {}
+  virtual void CollectDailyBonus() {}
+  virtual void ModifyPlayerData(const std::string& /*fullName*/, const std::string& /*imageURL*/) {}
+  virtual void SetAccountForDeletion() {}
+  virtual void GetOrRegisterSyncAccountCode() {}
+  virtual void SyncAccount(const std::string& /*syncID*/) {}
 };

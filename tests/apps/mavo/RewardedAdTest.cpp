@@ -45,7 +45,7 @@ TEST(ProgramRewardedAd, TheShopVideoCreditsOnlyAWatchedAd) {
     ProgramWorld world;
     ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
     world.RunUntil([] { return false; }, 5);  // the scheduler's first loads complete
-    const int before = world.Game->Database.Record.GoldCoins;
+    const int before = world.Game->Main.Backend.Database->Player()->GoldCoins;
     const int reward = world.Game->Main.Settings->GetRewardedVideoAdReward(before);
     ASSERT_GT(reward, 0);
 
@@ -56,18 +56,18 @@ TEST(ProgramRewardedAd, TheShopVideoCreditsOnlyAWatchedAd) {
       ads::MobileAds::Showing()->Close();
     }
     world.RunUntil([] { return false; }, 5);  // past the grace time for a late reward
-    EXPECT_EQ(world.Game->Database.Record.GoldCoins, before + (c.credited ? reward : 0));
+    EXPECT_EQ(world.Game->Main.Backend.Database->Player()->GoldCoins, before + (c.credited ? reward : 0));
     EXPECT_EQ(PopupOpen("RewardedAdComplete"), c.credited);
     EXPECT_EQ(PopupOpen("RewardedAdsCurrentlyUnavailable"), c.unavailablePopup);
 
     // A second request starts clean: nothing left over from the first is credited.
-    const int after = world.Game->Database.Record.GoldCoins;
+    const int after = world.Game->Main.Backend.Database->Player()->GoldCoins;
     ads::MobileAds::SetDefaultOutcome(ads::LoadOutcome{});
     world.RunUntil([] { return false; }, 40);  // the scheduler reloads
     world.Game->Main.Flow->RewardedVideoAdRequested(Location::Shop);
     if (ads::MobileAds::Showing()) ads::MobileAds::Showing()->Close();
     world.RunUntil([] { return false; }, 5);
-    EXPECT_EQ(world.Game->Database.Record.GoldCoins, after);
+    EXPECT_EQ(world.Game->Main.Backend.Database->Player()->GoldCoins, after);
   }
   ads::MobileAds::ResetForTests();
 }
