@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/Event.h"
+#include "core/PlayerData.h"
 #include "session/ports/CurrencyTypes.h"
 #include "session/ports/DynamicAdSettings.h"
 
-class PlayerData;             // the backend layer's player record
 class PrivateSingleGameData;  // a private-game invitation, passed through unchanged
 
 class DatabaseMaster {
@@ -30,4 +30,11 @@ public:
   // Reads the remote ad settings within timeoutSeconds (counted once the backend is ready) and answers
   // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
   virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
+
+  // Social and competitions: the login state the inbox, the friends list and the invitations wait for.
+  Event<> EDatabaseConnected;  // after each completed login
+  virtual bool DatabaseConnected() const {
+    const PlayerData* player = Player();
+    return player && !player->DatabaseID.empty();
+  }
 };
