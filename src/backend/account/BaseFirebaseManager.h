@@ -10,7 +10,7 @@
 // with false or null (exceptions: the sync code without a device pointer or without an active user
 // document raises nothing; the minimum-version read raises nothing when it fails).
 //
-// Index: [scene] [events] [state] [account] [settings] [push]
+// Index: [scene] [events] [state] [account] [settings] [push] [statistics] [presence]
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +27,7 @@
 #include "core/Event.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "session/ports/UserGameStats.h"
 
 class BaseLocalStorage;
 class CensoredWordsHolder;
@@ -134,6 +135,29 @@ public:
   std::int32_t CensoredWordsArrayVersion();
   void SetCensoredWordsArrayVersion(std::int32_t version);
 
+  // ---- [statistics] (BaseFirebaseManagerStats.cpp) -------------------------------------------------
+  static constexpr const char* USER_GAME_STATS_KEY = "UserGameStats";
+  // Raised whenever the statistics may have changed or a read ended.
+  Event<> EGotPlayerStats;
+  // The last known statistics; loaded from local storage when none is held; null when none is known.
+  std::shared_ptr<UserGameStats> UserGameStatsFromFirebase();
+  // Keeps the record and stores its JSON (null forgets it).
+  void SetUserGameStatsFromFirebase(std::shared_ptr<UserGameStats> stats);
+  // "UserData/{objectId}/ExtraData/GameStats/" of the last login; empty when unknown.
+  std::string PlayerGameStatsAddress() const;
+  // Reads the statistics document (creating it with zeros when missing); EGotPlayerStats at the end.
+  platform::RoutineHandle GetPlayerGameStats();
+  void AddGamePlayedStat(bool isMultiplayer);
+  void AddGameEndedStat(bool isMultiplayer, bool isWin, std::int32_t score, std::int32_t xp, std::int32_t gameTimeSec);
+  static DocumentMap StatsAsDict(const UserGameStats& stats);
+  // None when a key is missing or not an integer.
+  static std::optional<UserGameStats> StatsFromDocument(const DocumentMap& document);
+
+  // ---- [presence] (BaseFirebaseManagerStats.cpp) ---------------------------------------------------
+  // Writes "UserOnlineState/{objectId}" with "online" = state and "updated" = now, once a user document
+  // is active. A newer call supersedes one still waiting, so only the latest state is written.
+  platform::RoutineHandle SetPlayerOnlineState(std::int32_t state);
+
 protected:
   void Update() override;
 
@@ -148,6 +172,8 @@ protected:
   platform::Routine RetrieveCensoredWordsArrayCR();
   platform::Routine GetDynamicAdsSettingsCR(std::int32_t timeout);
   platform::Routine RegisterToPushWhenReadyCR();
+  platform::Routine GetPlayerGameStatsCR();
+  platform::Routine SetPlayerOnlineStateCR(std::int32_t state);
 
   // Game-clock seconds.
   double Now() const;
@@ -157,6 +183,8 @@ private:
   std::int32_t _privateDataRetryCount = RETRY_COUNT_TOTAL;
   std::string _fcmToken;
   std::optional<std::int32_t> _censoredWordsArrayVersion;
+  std::shared_ptr<UserGameStats> _userGameStats;
+  platform::RoutineHandle _presenceWrite;
 };
 
 template <> struct EnumNames<BaseFirebaseManager::ParseEventTriggerType> {

@@ -1,0 +1,198 @@
+#pragma once
+// The player-data master: owns the current player's record for the whole run. Every change goes through
+// it: clamped, saved locally, uploaded to the player's user document, and announced with the record as it
+// was before. It starts every login, merges the server copy with the local one by the stored sync state,
+// retries failed logins, keeps the presence document fresh, and offers the backend operations the rest of
+// the program needs (daily bonus, sync-code transfer, forced-update check, invitations, statistics, ad
+// settings), mostly forwarding to the backend facade and passing its events on under the same names.
+//
+// Index: [scene] [events] [login] [record] [transfer] [bonus/version/presence] [invitations] [statistics]
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/account/LoginMaster.h"
+#include "backend/layer/BaseUserData.h"
+#include "backend/layer/DailyBonusData.h"
+#include "core/EnumNames.h"
+#include "core/Event.h"
+#include "core/PlayerData.h"
+#include "game/BaseGameData.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/RoutineHandle.h"
+#include "session/ports/DatabaseMaster.h"
+#include "session/ports/LoginMaster.h"
+#include "session/ports/UserGameStats.h"
+
+class BaseFirebaseManager;
+class BaseGameSettings;
+class BaseLocalStorage;
+class BaseSignUpPopup;
+class BaseSyncCodeView;
+class InvitationalGame;
+class LoginerBase;
+class NonHumanPlayerInfoGenerator;
+class PrivateGamesData;
+class SyncAccountView;
+
+namespace backend {
+
+class FacebookMaster;
+
+class DatabaseMaster : public platform::Component, public ::DatabaseMaster {
+public:
+  enum class AttributeSyncState : std::int32_t { Synced = 0, ChangedByUser = 1, CleanUnsynced = 2, DirtyUnsynced = 3 };
+
+  static constexpr const char* DYNAMIC_PARAMS_SYNCED_WITH_DB_KEY = "DynamicParamsSyncedWithDB";
+  static constexpr const char* RETRY_LOGIN_INVOKE = "RetryLogin";
+
+  // ---- [scene] --------------------------------------------------------------------------------------
+  BaseFirebaseManager* FirebaseManagerRef = nullptr;
+  LoginMaster* LoginMasterRef = nullptr;
+  BaseLocalStorage* LocalStorageRef = nullptr;
+  BaseGameSettings* GameSettingsRef = nullptr;
+  NonHumanPlayerInfoGenerator* NonHumanPlayerInfoGeneratorRef = nullptr;
+  FacebookMaster* FacebookMasterRef = nullptr;
+  SyncAccountView* SyncAccountViewRef = nullptr;      // absent: choices fall back to the safe default
+  BaseSyncCodeView* BaseSyncCodeViewRef = nullptr;
+  BaseSignUpPopup* SignUpPopup = nullptr;             // may be absent
+  std::vector<LoginerBase*> LoginRequestors;
+  // The app's own version ("major.minor.patch"); the platform's when empty.
+  std::string AppVersion;
+
+  // ---- [events] -------------------------------------------------------------------------------------
+  // After every change of the record, with the record as it was (the record itself at the initial and
+  // each completed login) and whether the player caused it.
+  Event<const PlayerData&, bool> EPlayerDataChanged;
+  Event<> EDatabaseConnected;
+  Event<> ERemoveAsyncLoginViewBlocker;
+  Event<> EDailyBonusFailed;  // a failed collection of the day's bonus
+  Event<std::shared_ptr<const DailyBonusData>> EGotDailyBonus;
+  Event<bool> EForceUpdateNeeded;
+  Event<> ESyncAccountDataReceived;
+  Event<> EPlayerStatsLoadedFromLocalStorage;
+  // Passed on from the backend facade (EPrivateGameCreated and EDynamicAdsSettingsReceived are the
+  // port's own fields).
+  Event<std::shared_ptr<const PrivateGamesData>> EPrivateGameFound;
+  Event<const std::string&> EPlayerRemovedFromPrivateRoom;
+  Event<std::shared_ptr<const InvitationalGame>> EInvitationalGameFound;    // null: no room has the code
+  Event<std::shared_ptr<const InvitationalGame>> EInvitationalGameCreated;  // null on failure
+  Event<> EGotPlayerStats;
+  Event<const std::optional<std::string>&> EGotSyncAccountCode;
+
+  // The last daily-bonus status received; null before the first.
+  std::shared_ptr<const DailyBonusData> ReceivedDailyBonusData;
+  bool IsNewPlayer = false;
+
+  ~DatabaseMaster() override;
+
+  // ---- [login] --------------------------------------------------------------------------------------
+  // Before LoginMaster::Init; initialises the facade last.
+  void Init();
+  // Once at the end of start-up: true when there was no saved record (a new player).
+  bool InitialLogin();
+  void Login(LoginMaster::LoginStartSource source);
+  void Login(LoginMaster::LoginStartSource source, bool useFacebookIfPossible, bool useAppleIfPossible);
+  void RetryLogin();
+  bool DatabaseConnected() const { return _hasPrivateData; }
+  std::int32_t RetryLoginCount() const { return _retryLoginCount; }
+  // Handlers of the login master's results.
+  void LoginComplete(LoginMaster::CompleteReasons reason);
+  void GotPlayerDataFromDB(bool isNewDBUser, std::int32_t rtdbSyncStatus);
+  void InitPlayerDataFromDB(bool isNewDBUser);
+  void UserDescisionOnUnsyncedPlayer(bool useTheServerData);
+
+  AttributeSyncState DynamicParamsSyncedWithDB() const;
+  void SetDynamicParamsSyncedWithDB(AttributeSyncState value);
+
+  // ---- [record] -------------------------------------------------------------------------------------
+  const PlayerData* Player() const override { return _player.get(); }
+  void ModifyCoins(std::int32_t offset, CurrencySpendType spendType, CurrencySourceType earnType) override;
+  void ModifyXPScoreAndCoins(std::int32_t xpToAdd, std::int32_t scoreToAdd, std::int32_t goldCoinsToAdd) override;
+  void ModifyXP(std::int32_t offset);
+  void ModifyScore(std::int32_t offset);
+  void IncreasePlayedGamesCount(bool isMultiplayer) override;
+  void ModifyPlayerData(const std::string& fullName, const std::string& imageURL);
+  void SetAccountForDeletion();
+  void ApplyFacebookDataToPlayer(const std::string& facebookId);
+  void ClearPlayerFacebookData();
+  // The upload step run after every change.
+  void SyncPrivateData();
+  void PublicPrivateDataSaved(bool success);
+  bool IsSyncingPrivateData() const { return _syncingPrivateData; }
+
+  // ---- [transfer] -----------------------------------------------------------------------------------
+  void GetOrRegisterSyncAccountCode();
+  void SyncAccount(const std::string& syncID);
+  void SyncAccountDataReceived(const std::optional<std::string>& pointer, std::shared_ptr<const BaseUserData> userData);
+
+  // ---- [bonus/version/presence] ---------------------------------------------------------------------
+  void CheckDailyBonus();
+  void CollectDailyBonus();
+  void GotDailyBonus(std::shared_ptr<const DailyBonusData> data);
+  void CheckIfForceUpdateNeeded();
+  void GetMinimumVersionComplete(const std::string& version);
+  // True when the app's version is lower than the minimum; none when either text is not three integers.
+  static std::optional<bool> IsUpdateNeeded(const std::string& appVersion, const std::string& minimumVersion);
+  void SetPlayerOnlineInDB();
+  void SetPlayerOfflineInDB();
+  void OnFocusStateChanged(bool focus);
+  void GetDynamicAdsData(std::int32_t timeoutSeconds) override;
+
+  // ---- [invitations] (DatabaseMasterPrivateGames.cpp) -----------------------------------------------
+  void CreatePrivateGameInvitation(const std::string& roomName, const std::vector<std::string>& invitees,
+                                   const std::string& inviterID, const std::string& playerName,
+                                   std::int32_t gameValueIndex, std::int32_t turnTimeIndex);
+  void CreateInvitationalGame(const std::string& roomName, std::int32_t gameValueIndex, std::int32_t turnTimeIndex);
+  void FindInvitationalGame(const std::string& roomCode);
+  // Private and Invitational games only; other types: nothing.
+  void DeleteGameInvitation(const std::string& roomName, BaseGameData::GamePlayersType gameType);
+  void PrivateGameInvitationDeclined(const std::string& roomName, const std::string& rejecterID);
+  void CheckPrivateGameInvitations();
+  void SetPrivateGameDBListeners(const std::vector<PrivateSingleGameData>& pendingGames);
+
+  // ---- [statistics] ---------------------------------------------------------------------------------
+  void GetPlayerGameStats();
+  void AddGamePlayedStat(bool isMultiplayer);
+  void AddGameEndedStat(bool isMultiplayer, bool isWin, std::int32_t score, std::int32_t xp, float gameTime);
+  std::shared_ptr<const UserGameStats> LastKnownUserGameStats() const;
+
+protected:
+  void Update() override;
+
+private:
+  // Subscribes this master's forwarded invitation events to the facade's (DatabaseMasterPrivateGames.cpp).
+  void InitPrivateGameEvents();
+  template <typename Change> void ChangePlayer(bool isUserAction, Change&& change);
+  bool IsCoinEconomy() const;
+  PlayerData ServerCopy(std::string* chosenAvatar) const;
+  std::string RandomAvatar() const;
+  void ShowSignUpPopup();
+  void ShowSyncFailedPopup(const std::string& contentKey);
+  void ShowUnsyncedChoice(const PlayerData& server);
+  void TransferTo(const std::string& correctUserID, const std::string& otherPointer);
+  std::string OwnVersion() const;
+  double LocalNowSeconds() const;
+
+  std::shared_ptr<PlayerData> _player;
+  bool _syncingPrivateData = false;
+  bool _privateDataChangedDuringSync = false;
+  std::int32_t _retryLoginCount = 0;
+  bool _hasPrivateData = false;
+  double _nextRefreshOnlineState = 0;  // local wall-clock seconds
+  bool _lastPlayerOnlineState = false;
+  bool _waitingForUnsyncedChoice = false;
+  platform::RoutineHandle _transfer;
+};
+
+}  // namespace backend
+
+template <> struct EnumNames<backend::DatabaseMaster::AttributeSyncState> {
+  using E = backend::DatabaseMaster::AttributeSyncState;
+  static constexpr EnumMember<E> Members[] = {{E::Synced, "Synced"},
+                                              {E::ChangedByUser, "ChangedByUser"},
+                                              {E::CleanUnsynced, "CleanUnsynced"},
+                                              {E::DirtyUnsynced, "DirtyUnsynced"}};
+};
