@@ -29,6 +29,4 @@ std::shared_ptr<DatabaseMaster> MakeDocumentDatabaseMaster(std::function<const B
   return std::make_shared<DocumentDatabaseMaster>(std::move(activeDocument));
 }
 
-void RaiseDatabaseConnected(DatabaseMaster& master) { master.EDatabaseConnected(); }
-
 }  // namespace backend_test

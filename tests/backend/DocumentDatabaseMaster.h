@@ -11,6 +11,5 @@ class DatabaseMaster;
 namespace backend_test {
 
 std::shared_ptr<DatabaseMaster> MakeDocumentDatabaseMaster(std::function<const BaseUserData*()> activeDocument);
-void RaiseDatabaseConnected(DatabaseMaster& master);
 
 }  // namespace backend_test

@@ -20,7 +20,7 @@ SocialDevice::SocialDevice(Device& device) : Base(device) {
   Database = MakeDocumentDatabaseMaster([manager] { return static_cast<const BaseUserData*>(manager->ActiveUserData()); });
   device.Runner.GetScene().Build([&] {
     platform::GameObject& object = device.Runner.GetScene().CreateObject("Social " + device.Name);
-    PrivateGames = &object.AddComponent<backend::PrivateGamesFirebaseManager>();
+    PrivateGames = &device.Manager->Object().AddComponent<backend::PrivateGamesFirebaseManager>();  // beside the facade
     Messages = &object.AddComponent<backend::FirebaseNetworkMessageMaster>();
     Listing = &object.AddComponent<backend::CompetitionStatusFirebaseManager>();
     Competitions = &object.AddComponent<backend::BaseCompetitionMaster>();
@@ -34,6 +34,7 @@ SocialDevice::SocialDevice(Device& device) : Base(device) {
   PrivateGames->FirebaseLayerRef = device.Layer;
   PrivateGames->SeedRandom(7);
   Messages->DatabaseMasterRef = Database.get();
+  Messages->DatabaseConnectedEventRef = &DatabaseConnected;
   Messages->PrivateGamesRef = PrivateGames;
   Messages->FirebaseLayerRef = device.Layer;
   Listing->FirebaseLayerRef = device.Layer;
@@ -112,7 +113,7 @@ void SocialDevice::Login(const std::string& name) {
   Base.Manager->SavePrivateData(false);
   const std::size_t before = Base.Events.size();
   Settle([&] { return std::find(Base.Events.begin() + before, Base.Events.end(), "EPublicPrivateDataSaved true") != Base.Events.end(); });
-  RaiseDatabaseConnected(*Database);
+  DatabaseConnected();
 }
 
 }  // namespace backend_test

@@ -103,6 +103,7 @@ public:
 
   Device& Base;
   std::shared_ptr<DatabaseMaster> Database;
+  Event<> DatabaseConnected;
   RecordingPopups Popups;
   RecordingFriendsView FriendsView;
   RecordingPendingPopup PendingPopup;

@@ -33,7 +33,7 @@ std::string FirebaseNetworkMessageMaster::OwnDatabaseID() const {
 }
 
 void FirebaseNetworkMessageMaster::Init() {
-  if (DatabaseMasterRef) DatabaseMasterRef->EDatabaseConnected.Subscribe([this] { DatabaseConnected(); });
+  if (DatabaseConnectedEventRef) DatabaseConnectedEventRef->Subscribe([this] { DatabaseConnected(); });
   if (PrivateGamesRef)
     PrivateGamesRef->EPrivateGameCreated.Subscribe(
         [this](std::shared_ptr<const PrivateSingleGameData> data) { PrivateGameCreated(data); });

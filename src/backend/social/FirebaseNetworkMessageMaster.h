@@ -28,6 +28,7 @@ public:
   };
 
   DatabaseMaster* DatabaseMasterRef = nullptr;
+  Event<>* DatabaseConnectedEventRef = nullptr;              // the player-data master's EDatabaseConnected
   PrivateGamesFirebaseManager* PrivateGamesRef = nullptr;    // its EPrivateGameCreated
   FirebaseAsyncOperationsLayer* FirebaseLayerRef = nullptr;  // the layer's Instance when not set
 

@@ -9,6 +9,7 @@
 #include "core/BaseGameSettings.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 
 namespace backend {
 
@@ -27,6 +28,10 @@ std::string PrivateGamesFirebaseManager::ActiveUserID() const {
 
 platform::Routine PrivateGamesFirebaseManager::WaitForReady() {
   co_await platform::WaitUntil{[this] { return IsReady(); }};
+}
+
+PrivateGamesFirebaseManager* PrivateGamesFirebaseManager::BesideFacade(BaseFirebaseManager* facade) {
+  return facade ? facade->Object().GetComponent<PrivateGamesFirebaseManager>() : nullptr;
 }
 
 void PrivateGamesFirebaseManager::Init() {
@@ -240,21 +245,6 @@ platform::Routine PrivateGamesFirebaseManager::GetInvitationalGameCR(std::string
   std::shared_ptr<const InvitationalGame> game;
   if (process->Success() && process->ResultDict()) game = ReadInvitationalGame(*process->ResultDict(), roomName.empty() ? &roomCode : nullptr);
   EInvitationalGameFound(game);
-}
-
-// ---- presence -------------------------------------------------------------------------------------------
-
-platform::RoutineHandle PrivateGamesFirebaseManager::SetPlayerOnlineState(std::int32_t state) {
-  return StartRoutine(SetPlayerOnlineStateCR(state, ++_onlineStateGeneration));
-}
-
-platform::Routine PrivateGamesFirebaseManager::SetPlayerOnlineStateCR(std::int32_t state, std::uint64_t generation) {
-  co_await platform::WaitUntil{[this] { return !ActiveUserID().empty(); }};
-  if (generation != _onlineStateGeneration) co_return;  // a newer state was asked for
-  DocumentMap document;
-  document.Set("online", state);
-  document.Set("updated", DocumentValues::TimestampFromTicks(GetEngine().GetClock().UtcNowTicks()));
-  if (FirebaseAsyncOperationsLayer* layer = Layer()) layer->SetDBRef(FirebaseAsyncOperationsLayer::USER_ONLINE_STATE_REF + ActiveUserID(), document, false);
 }
 
 }  // namespace backend

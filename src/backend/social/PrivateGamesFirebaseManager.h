@@ -1,6 +1,6 @@
 #pragma once
 // The backend side of playing with people one knows: private-game invitations (register, find, follow,
-// decline, delete), invitational rooms joined by a numeric code, and the presence document. The
+// decline, delete) and invitational rooms joined by a numeric code. It sits on the facade's object; the
 // player-data master forwards its calls and events of the same names here.
 #include <cstdint>
 #include <memory>
@@ -37,6 +37,8 @@ public:
   Event<std::shared_ptr<const InvitationalGame>> EInvitationalGameFound;    // null when none has the code
 
   void Init();
+  // The one on the facade's object; null when there is none.
+  static PrivateGamesFirebaseManager* BesideFacade(BaseFirebaseManager* facade);
 
   platform::RoutineHandle CreatePrivateGameInvitation(const std::string& roomName, const std::vector<std::string>& participantsIDs,
                                                       const std::string& inviterID, const std::string& playerName,
@@ -59,9 +61,6 @@ public:
   platform::RoutineHandle GetInvitationalGameByRoomCode(const std::string& roomCode);
   platform::RoutineHandle GetInvitationalGameByRoomName(const std::string& roomName);
 
-  // Only the latest requested state is written: an older write still waiting for a login is dropped.
-  platform::RoutineHandle SetPlayerOnlineState(std::int32_t state);
-
   void SeedRandom(std::uint64_t seed) { _random.seed(seed); }
   // An InvitationalGame from a stored registration; none when it is not a readable one.
   static std::shared_ptr<const InvitationalGame> ReadInvitationalGame(const DocumentMap& document, const std::string* roomCode);
@@ -71,7 +70,6 @@ private:
   platform::Routine FindMyPrivateGamesCR();
   platform::Routine CreateInvitationalGameCR(DocumentMap request, InvitationalGame game);
   platform::Routine GetInvitationalGameCR(std::string roomCode, std::string roomName);
-  platform::Routine SetPlayerOnlineStateCR(std::int32_t state, std::uint64_t generation);
   platform::Routine WaitForReady();
   bool IsReady() const;
   std::string ActiveUserID() const;
@@ -81,7 +79,6 @@ private:
   std::vector<std::string> _privateGamesListeners;
   std::string _invitationalToStringFormat;
   std::mt19937_64 _random{std::random_device{}()};
-  std::uint64_t _onlineStateGeneration = 0;
 };
 
 }  // namespace backend

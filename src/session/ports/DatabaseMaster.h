@@ -31,8 +31,7 @@ public:
   // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
   virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
 
-  // Social and competitions: the login state the inbox, the friends list and the invitations wait for.
-  Event<> EDatabaseConnected;  // after each completed login
+  // Social and competitions: the login state the friends list waits for.
   virtual bool DatabaseConnected() const {
     const PlayerData* player = Player();
     return player && !player->DatabaseID.empty();
