@@ -325,5 +325,89 @@ TEST(HighScoreCompetition, RepliesReplaceOnlyWhatTheyHold) {
   EXPECT_EQ(manager.DailyHighScorePlayers.size(), 1u);
 }
 
+
+TEST(HeadToHeadCompetition, StoredLinesReadFromEitherSideAndBadRepliesRefused) {
+  const std::string me = "me";
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::string opponent;
+    std::int32_t mine, theirs;
+  };
+  const Case cases[] = {
+      {"I am player 1", R"({"Player1ID":"me","Player2ID":"op","Player1Score":3,"Player2Score":1})", "op", 3, 1},
+      {"I am player 2", R"({"Player1ID":"op","Player2ID":"me","Player1Score":3,"Player2Score":1})", "op", 1, 3},
+      {"opponent known by Facebook id only", R"({"Player1ID":"","Player1FBID":"fb","Player2ID":"me"})", "fb", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto entries = backend::ReadPvPEntries(std::string(R"({"pvpData":[)") + c.entry + "]}");
+    ASSERT_EQ(entries.size(), 1u) << c.what;
+    const backend::PvPCompetitionData line = entries[0].ToLine(me);
+    EXPECT_EQ(line.OpponentID, c.opponent) << c.what;
+    EXPECT_EQ(line.MyScore, c.mine) << c.what;
+    EXPECT_EQ(line.OpponentScore, c.theirs) << c.what;
+  }
+  const auto kept = backend::ReadPvPEntries(R"({"pvpData":[{"OpponentUserData":{"objectId":"","PlayerName":"X"}}]})");
+  ASSERT_TRUE(kept.at(0).OpponentUserData) << "a record without objectId is kept, to be given the line's id";
+
+  for (const char* bad : {"", "[]", R"({"pvpData":{}})", R"({"pvpData":[7]})", R"({"pvpData":[{"Player1Score":"x"}]})",
+                          R"({"pvpData":[{"Player1Score":99999999999}]})", R"({"pvpData":[{"OpponentUserData":[]}]})",
+                          R"({"pvpData":[{"LastInteractedWithTime":"now"}]})"}) {
+    EXPECT_THROW(backend::ReadPvPEntries(bad), std::exception) << bad;
+  }
+}
+
+#ifndef MAVO_BACKEND_TESTS_REMOTE
+TEST(HeadToHeadCompetition, OpponentsPresenceExpiresOnTheDevicesClock) {
+  // The service stamps presence with its own time; here it runs on the devices' clock.
+  ClockedService cloud(0);
+  World world;
+  SocialDevice ann(world.AddDevice("ann", cloud.service->CreateClient()));
+  SocialDevice bo(world.AddDevice("bo", cloud.service->CreateClient()));
+  SocialDevice cy(world.AddDevice("cy", cloud.service->CreateClient()));
+  const auto serviceMs = [](std::int64_t ticks) { return (ticks - platform::kUnixEpochTicks) / platform::kTicksPerMillisecond; };
+  cloud.now->store(serviceMs(ann.Base.Runner.GetManualClock().UtcNowTicks()));
+  ann.Login("Ann");
+  bo.Login("Bo");
+  cy.Login("Cy");
+  ann.Base.Settings->PlayerOnlineStateExpirySeconds = 60;
+  for (SocialDevice* other : {&bo, &cy}) {
+    ann.PvP->CreatePvPCompetition(other->ID());
+    ASSERT_TRUE(ann.Settle([&] { return ann.Base.Layer->PendingOperationCount() == 0; }));
+  }
+  std::vector<std::string> reports;
+  ann.Competitions->EFriendOnlineStateChanged.Subscribe([&](const std::string& id, bool online, bool deleted) {
+    reports.push_back((id == bo.ID() ? "bo " : "cy ") + std::string(online ? "online" : "offline") + (deleted ? " deleted" : ""));
+  });
+  const std::int64_t now = ann.Base.Runner.GetManualClock().UtcNowTicks();
+  auto presence = [&](SocialDevice& d, std::int64_t agoSeconds) {
+    cloud.now->store(serviceMs(now - agoSeconds * platform::kTicksPerSecond));
+    DocumentMap state;
+    state.Set("online", 1);
+    state.Set("updated", DocumentValues::TimestampFromTicks(now));
+    d.Use();
+    auto write = d.Base.Layer->SetDBRef(std::string("UserOnlineState/") + d.ID(), state, false);
+    ASSERT_TRUE(d.Settle([&] { return !write->IsRunning(); }));
+    ASSERT_TRUE(write->Success());
+  };
+  presence(bo, 70);  // stale: offline at once
+  presence(cy, 10);  // fresh: online for 50 s more
+  cloud.now->store(serviceMs(now));
+  ann.Use();
+  ann.Competitions->GetFriendsList();
+  ASSERT_TRUE(ann.Settle([&] { return reports.size() >= 2; }));
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "bo offline"), reports.end());
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "cy online"), reports.end());
+
+  reports.clear();
+  ann.Base.Advance(45);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), "cy offline"), 0) << "still inside its 60 s";
+  ann.Base.Advance(10);
+  EXPECT_GE(std::count(reports.begin(), reports.end(), "cy offline"), 1);
+  EXPECT_FALSE(ann.PvPManager->OnlineStateExpiryByID().contains(cy.ID()));
+}
+
+#endif
+
 }  // namespace
 }  // namespace backend_test
