@@ -13,6 +13,7 @@ public:
     const BaseUserData* document = _active();
     if (!document) return nullptr;
     _record = document->ToPartialPlayerData();
+    _record.FacebookId = document->PlayerFaceBookId;
     return &_record;
   }
   void ModifyCoins(std::int32_t, CurrencySpendType, CurrencySourceType) override {}
