@@ -33,6 +33,7 @@ struct Pair {
   Pair() {
     ann.Login("Ann");
     bo.Login("Bo");
+    Settle([&] { return ann.Base.Layer->PendingOperationCount() == 0 && bo.Base.Layer->PendingOperationCount() == 0; });
   }
   // Frames on both devices until done (the service answers each device on its own threads).
   bool Settle(const std::function<bool()>& done) {
@@ -50,9 +51,13 @@ struct Pair {
     ann.Use();
     ann.PrivateGames->CreatePrivateGameInvitation(room, {ann.ID(), bo.ID()}, ann.ID(), "Ann", 1, 2);
     ASSERT_TRUE(Settle([&] { return bo.Saw("EPrivateGameInviteSent Ann"); }));
-    bo.Use();
-    bo.PrivateGames->FindMyPrivateGames();
+    // The scene's wiring rechecks the invitations when one is announced.
     ASSERT_TRUE(Settle([&] { return bo.Social->HasPendingInvitations(); }));
+    // Every search Bo started has answered (a late one would bring back a declined invitation).
+    ASSERT_TRUE(Settle([&] {
+      return bo.Base.Layer->PendingOperationCount() == 0 && ann.Base.Layer->PendingOperationCount() == 0 &&
+             bo.Base.Probe->Count("Call FindMyPrivateGames") >= 2;
+    }));
   }
 };
 
@@ -79,6 +84,7 @@ TEST(PrivateGames, InvitationSentFoundAndAcceptedJoinsThePrivateRoom) {
   EXPECT_EQ(p.bo.Base.Probe->Last("Call DeclinePrivateGame")->fields.Find("rejecterID")->AsText(), p.bo.ID());
 
   // The invitation is gone from the backend for Bo, so a new search finds nothing.
+  p.bo.Events.clear();
   p.bo.PrivateGames->FindMyPrivateGames();
   ASSERT_TRUE(p.Settle([&] { return p.bo.Saw("Pending 0"); }));
 }
@@ -100,6 +106,7 @@ TEST(PrivateGames, DeclineTellsTheInviterByName) {
 TEST(PrivateGames, RoomRemovedWhileInvitedDropsTheInvitation) {
   Pair p;
   p.Invite("RO_gone");
+  p.bo.Events.clear();
   p.ann.Social->DeletePrivateGameInvitation("RO_gone");  // the host started or left the game
   ASSERT_TRUE(p.Settle([&] { return p.bo.Saw("EPlayerRemovedFromPrivateRoom RO_gone"); }));
   EXPECT_FALSE(p.bo.Social->HasPendingInvitations());
@@ -170,11 +177,7 @@ TEST(Friends, ARemovedFriendIsRemovedOnTheOtherSideToo) {
   }
   EXPECT_EQ(p.ann.FriendsView.Rows[0].Name, "Bo");
 
-  // The flow sends the message when the competition reports the deletion.
-  p.ann.Competitions->EFriendRemoved.Subscribe([&](const std::optional<std::string>& id) {
-    if (id) p.ann.Messages->SendFriendRemoved(*id);
-  });
-  p.bo.Messages->EFriendRemovedReceived.Subscribe([&](const std::string& id) { p.bo.Social->RemoveFriendMessegeRecieved(id); });
+  // The scene's wiring sends "FriendRemoved" once the line is deleted, and drops the friend on receipt.
   p.ann.Social->RemoveFriendFromFriendList(p.ann.FriendsView.Rows[0]);
   ASSERT_TRUE(p.Settle([&] { return p.bo.Saw("EFriendRemovedReceived " + p.ann.ID()); }));
   EXPECT_TRUE(p.ann.Saw("EFriendRemoved " + p.bo.ID()));

@@ -21,6 +21,7 @@
 #include "backend/social/SocialViews.h"
 #include "game/MavoGlobalClassFactory.h"
 #include "DocumentDatabaseMaster.h"
+#include "SocialScene.h"
 #include "session/ports/IPopupManager.h"
 
 namespace backend_test {
