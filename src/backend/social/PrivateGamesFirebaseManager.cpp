@@ -146,8 +146,10 @@ void PrivateGamesFirebaseManager::SetSinglePrivateGameDBListener(const std::stri
 }
 
 void PrivateGamesFirebaseManager::PrivateGameRoomRemovedCallback(const std::string& roomName) {
-  SetSinglePrivateGameDBListener(roomName, false);
-  EPlayerRemovedFromPrivateRoom(roomName);
+  // A copy: stopping the listener may free the text the layer handed over.
+  const std::string room = roomName;
+  SetSinglePrivateGameDBListener(room, false);
+  EPlayerRemovedFromPrivateRoom(room);
 }
 
 // ---- invitational games ---------------------------------------------------------------------------------

@@ -273,14 +273,16 @@ std::int32_t SocialMaster::IndexOf(const std::shared_ptr<const PrivateSingleGame
 }
 
 void SocialMaster::RemoveRoomFromPendingInvitations(const std::string& roomName) {
-  std::erase_if(_pendingGameInvitations, [&](const auto& game) { return game->RoomName == roomName; });
+  const std::string room = roomName;  // may be the name inside an invitation about to go
+  std::erase_if(_pendingGameInvitations, [&](const auto& game) { return game->RoomName == room; });
   UpdatePrivateGameInviteNotificationCount();
 }
 
 void SocialMaster::DeletePrivateGameInvitation(const std::string& roomName) {
-  if (PrivateGamesRef) PrivateGamesRef->DeletePrivateGame(roomName);
+  const std::string room = roomName;  // may be the name inside the invitation removed below
+  if (PrivateGamesRef) PrivateGamesRef->DeletePrivateGame(room);
   const auto found = std::find_if(_pendingGameInvitations.begin(), _pendingGameInvitations.end(),
-                                  [&](const auto& game) { return game->RoomName == roomName; });
+                                  [&](const auto& game) { return game->RoomName == room; });
   if (found != _pendingGameInvitations.end()) _pendingGameInvitations.erase(found);
 }
 
