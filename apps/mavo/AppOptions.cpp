@@ -13,6 +13,11 @@ std::string AppOptions::RealtimeFromEnvironment() {
   return url ? url : "";
 }
 
+std::string AppOptions::CloudFromEnvironment() {
+  const char* url = std::getenv("MAVO_CLOUD");
+  return url ? url : "";
+}
+
 std::optional<platform::realtime::NetworkSettings> ParseRealtimeUrl(const std::string& url, std::string& error) {
   constexpr std::string_view scheme = "ws://";
   if (url.rfind(scheme, 0) != 0) {

@@ -10,6 +10,8 @@ struct AppOptions {
   bool Headless = false;
   // The room service ("ws://host:port"); empty: offline only (single-player games and the tutorial).
   std::string RealtimeUrl;
+  // The backend service ("http://host:port"); empty: the embedded service on a file in the data folder.
+  std::string CloudUrl;
   // The translation tables' folder.
   std::filesystem::path AssetsDir = DefaultAssetsDir();
 
@@ -17,6 +19,8 @@ struct AppOptions {
   static std::filesystem::path DefaultAssetsDir();
   // MAVO_REALTIME, else empty.
   static std::string RealtimeFromEnvironment();
+  // MAVO_CLOUD, else empty.
+  static std::string CloudFromEnvironment();
 };
 
 // "ws://host:port" (the port may be left out: 7420). None and the reason for anything else.

@@ -17,13 +17,8 @@ GameScenes::GameScenes(platform::Engine& engine, AppOptions options, platform::r
   RegularFormattableText::InstallAsLabelAdapter();
   Factory.GameRulesProxyRef = &RulesProxy;
   MavoGameDataComparer::RegisterWith(Factory);
-  Database.Record.FullName = "Player";
   Engine.Scenes().Register(kLoadingScene, "Loading", [this](platform::Engine&) { BuildLoadingScene(); });
-  Engine.Scenes().Register(kMainScene, "Main", [this](platform::Engine&) {
-    BuildMainScene();
-    if (Database.Record.GoldCoins == 0 && Database.Record.TotalGamesPlayed == 0)
-      Database.Record.GoldCoins = Main.Settings->NewPlayerInitialCoins;
-  });
+  Engine.Scenes().Register(kMainScene, "Main", [this](platform::Engine&) { BuildMainScene(); });
 }
 
 GameScenes::~GameScenes() {

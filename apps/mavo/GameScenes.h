@@ -2,15 +2,14 @@
 // The game's two scenes built in code, in one place, with every reference wired as the editor would:
 // the loading scene (build index 0) and the main scene (build index 1). What outlives a scene change is
 // kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
-// record on this device. Components of later work (backend, shop, ads, social) are the flow's null
-// objects.
+// record's master. Components of later work (shop, ads, social) are the flow's null objects.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "AppOptions.h"
 #include "core/flow/NullGameView2D.h"
-#include "core/flow/OfflineDatabase.h"
+#include "core/Event.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
 #include "game/MavoGlobalClassFactory.h"
@@ -46,7 +45,33 @@ class ConnectivityMaster;
 }  // namespace InfrMultiplayer
 namespace platform {
 class Engine;
+class Scene;
 }
+class AsyncFlowController;
+class BaseFirebaseManager;
+class FirebaseAsyncOperationsLayer;
+class PlatformConnectivityMaster;
+namespace backend {
+class AppleAuthMaster;
+class DatabaseMaster;
+class FacebookMaster;
+class GameStatsManager;
+class LoginMaster;
+}  // namespace backend
+
+// The backend side of the main scene (BackendScene.cpp).
+struct BackendParts {
+  FirebaseAsyncOperationsLayer* Layer = nullptr;
+  BaseFirebaseManager* Manager = nullptr;
+  PlatformConnectivityMaster* Platform = nullptr;
+  backend::AppleAuthMaster* Apple = nullptr;
+  backend::FacebookMaster* Facebook = nullptr;
+  backend::LoginMaster* Login = nullptr;
+  backend::DatabaseMaster* Database = nullptr;  // the player record's master
+  backend::GameStatsManager* Stats = nullptr;
+  AsyncFlowController* Driver = nullptr;
+  EventSubscription FocusSubscription;
+};
 
 // The main scene's components, for the program's loop and its tests. Null until the scene is built.
 struct MainScene {
@@ -69,6 +94,7 @@ struct MainScene {
   PopupLayer Popups;
   MenuLayer Menu;
   TableSceneParts Table;
+  BackendParts Backend;
 };
 
 class GameScenes {
@@ -99,7 +125,6 @@ public:
   MavoGlobalClassFactory Factory;
   MavoGameRulesProxy RulesProxy;
   MavoGameDataManipulator Rules;
-  OfflineDatabase Database;
   NullGameView2D GameScreens;
 
   // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
@@ -113,4 +138,6 @@ private:
   void BuildLoadingScene();
   void BuildMainScene();
   void WireMainScene();
+  void BuildBackend(platform::Scene& scene);
+  void WireBackend();
 };

@@ -3,6 +3,7 @@
 // order; this file only creates and connects.
 #include "GameScenes.h"
 
+#include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
@@ -109,11 +110,12 @@ void GameScenes::BuildMainScene() {
   m.Host = &session.AddComponent<MavoMasterClient>();
   m.AI = &session.AddComponent<MavoAIWrapper>();
   m.Client = &session.AddComponent<MavoSlaveClient>();
+  BuildBackend(scene);
 
   m.Popups = BuildPopupLayer(scene, Stage);
   MenuSceneRefs menuRefs;
   menuRefs.LocalStorage = m.Storage;
-  menuRefs.Database = &Database;
+  menuRefs.Database = m.Backend.Database;
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
@@ -138,12 +140,12 @@ void GameScenes::WireMainScene() {
 
   m.Connectivity->NetworkAppVersion = "mavo-1.0.0";
   m.Connectivity->GameSettingsRef = m.Settings;
-  m.Connectivity->DatabaseMasterRef = &Database;
+  m.Connectivity->DatabaseMasterRef = m.Backend.Database;
   m.Connectivity->CredentialPath = platform::AppPaths::DataDir() / "realtime-credential";
   m.Room->GameSettingsRef = m.Settings;
   m.Room->LocalStorageRef = m.Storage;
   m.Room->ConnectivityMasterRef = m.Connectivity;
-  m.Room->DatabaseMasterRef = &Database;
+  m.Room->DatabaseMasterRef = m.Backend.Database;
   m.Room->NoInternetInGamePopup = m.Popups.NoInternet;
   m.Room->DisconnectedAfter2UnplayedTurnsPopupRef = m.Popups.Disconnected;
   m.Room->FocusChangedEventRef = &ApplicationFocusHelper::EOnFocusChanged;
@@ -164,7 +166,7 @@ void GameScenes::WireMainScene() {
   m.Client->LocalStorageRef = m.Storage;
   m.Client->GameView2DRef = &GameScreens;
   m.Client->GameView3DRef = m.Table.View;
-  m.Client->DatabaseMasterRef = &Database;
+  m.Client->DatabaseMasterRef = m.Backend.Database;
   m.Client->MultiplayerMasterRef = m.Room;
   m.Client->BaseGameDataManipulatorRef = &Rules;
   m.Client->BaseGameRulesProxyRef = &RulesProxy;
@@ -179,7 +181,7 @@ void GameScenes::WireMainScene() {
   flow.LocalStorageRef = m.Storage;
   flow.GlobalClassFactoryRef = &Factory;
   flow.XPToLevelConverterRef = m.Levels;
-  flow.DatabaseMasterRef = &Database;
+  flow.DatabaseMasterRef = m.Backend.Database;
   flow.ConnectivityMasterRef = m.Connectivity;
   flow.MultiplayerMasterRef = m.Room;
   flow.MasterClientRef = m.Host;
@@ -191,12 +193,6 @@ void GameScenes::WireMainScene() {
   flow.GameView3DRef = m.Table.View;
   flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
-
-  // No backend: the player record on this device is the login, and the menu shows it at once.
-  flow.InitialLogin = [this, &m] {
-    m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, true);
-    return false;
-  };
 
   // The start-up's wiring table: the Init of each component this build has, under its label.
   flow.InitSteps = {
@@ -214,4 +210,5 @@ void GameScenes::WireMainScene() {
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it
   };
+  WireBackend();
 }

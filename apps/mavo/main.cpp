@@ -37,7 +37,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
+    "            [--cloud URL]\n"
     "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n"
+    "  --cloud      the backend service, e.g. http://127.0.0.1:7421 (default: $MAVO_CLOUD; none: the\n"
+    "               embedded service on backend.db in the data folder)\n"
     "  --play       headless only: play one game from the main menu, then return to it and exit\n";
 
 int Fail(const std::string& message, int code) {
@@ -174,6 +177,7 @@ int main(int argc, char** argv) {
   AppOptions options;
   std::string play;
   options.RealtimeUrl = AppOptions::RealtimeFromEnvironment();
+  options.CloudUrl = AppOptions::CloudFromEnvironment();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -189,6 +193,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--realtime") {
       if (!hasValue) return Fail("--realtime needs an address\n" + std::string(kUsage), 2);
       options.RealtimeUrl = argv[++i];
+    } else if (arg == "--cloud") {
+      if (!hasValue) return Fail("--cloud needs an address\n" + std::string(kUsage), 2);
+      options.CloudUrl = argv[++i];
     } else if (arg == "--help") {
       std::cout << kUsage;
       return 0;

@@ -30,7 +30,10 @@ std::string NewEmail(const std::string& tag) {
 
 // ---- device ---------------------------------------------------------------------------------------------
 
-Device::Device(std::unique_ptr<CloudClient> client, const std::string& name, bool initLayer) : Name(name) {
+Device::Device(std::unique_ptr<CloudClient> client, const std::string& name, bool initLayer,
+               std::shared_ptr<platform::MemoryPreferenceStore> store)
+    : Name(name) {
+  if (store) Store = std::move(store);
   platform::SetPreferenceStore(Store);
   auto probe = std::make_shared<ProbeClient>(std::move(client));
   Probe = probe.get();
@@ -195,6 +198,11 @@ Device& World::AddDevice(const std::string& name, bool initLayer) { return AddDe
 
 Device& World::AddDevice(const std::string& name, std::unique_ptr<CloudClient> client, bool initLayer) {
   Devices.push_back(std::make_unique<Device>(std::move(client), name, initLayer));
+  return *Devices.back();
+}
+
+Device& World::RestartDevice(const std::string& name, std::shared_ptr<platform::MemoryPreferenceStore> store) {
+  Devices.push_back(std::make_unique<Device>(NewClient(), name, true, std::move(store)));
   return *Devices.back();
 }
 

@@ -44,7 +44,16 @@ public:
   void SendBecameMasterEvent() override {}
   void SendDisconnectionEvent(const std::string&) override {}
   void SendEndGameHackEvent(std::int32_t) override {}
-  void SendEarnedMoneyEvent(CurrencySourceType, std::int32_t) override {}
+  std::vector<std::string> Money;  // "earn DailyBonus 50", "spend GameEntryFee -100", "coins 150"
+  void SendEarnedMoneyEvent(CurrencySourceType type, std::int32_t amount) override {
+    Money.push_back("earn " + std::string(EnumToName(type)) + " " + std::to_string(amount));
+  }
+  void SendSpendMoneyEvent(CurrencySpendType type, std::int32_t amount) override {
+    Money.push_back("spend " + std::string(EnumToName(type)) + " " + std::to_string(amount));
+  }
+  void SetUserProperty(UserProperties property, const std::string& value) override {
+    if (property == UserProperties::GoldCoins) Money.push_back("coins " + value);
+  }
   void SendChatEvent(const std::string&, bool) override {}
   void SendSyncAccountEvent(bool requested) override { Lines.push_back(requested ? "SyncAccount true" : "SyncAccount false"); }
 };
@@ -55,7 +64,9 @@ std::string NewEmail(const std::string& tag);
 class Device {
 public:
   // client: the real client of this device (the world makes one on its service).
-  Device(std::unique_ptr<CloudClient> client, const std::string& name, bool initLayer = true);
+  // store: the device's preference store (another run of the same device); a new one when null.
+  Device(std::unique_ptr<CloudClient> client, const std::string& name, bool initLayer = true,
+         std::shared_ptr<platform::MemoryPreferenceStore> store = nullptr);
   ~Device();
 
   // Makes this device the one the process-wide preference store and settings belong to.
@@ -102,6 +113,8 @@ public:
   Device& AddDevice(const std::string& name, bool initLayer = true);
   // A device whose client is given (another service, or one that cannot open its store).
   Device& AddDevice(const std::string& name, std::unique_ptr<CloudClient> client, bool initLayer = true);
+  // The device started again on the preference store of an earlier run.
+  Device& RestartDevice(const std::string& name, std::shared_ptr<platform::MemoryPreferenceStore> store);
 
   testing_support::TempDir DataDir;  // crash keys and the like land here
   RecordingAnalytics Analytics;

@@ -1,6 +1,7 @@
 #include "DocumentDatabaseMaster.h"
 
 #include "backend/layer/BaseUserData.h"
+#include "core/PlayerData.h"
 #include "session/ports/DatabaseMaster.h"
 
 namespace backend_test {
@@ -15,6 +16,10 @@ public:
     _record = document->ToPartialPlayerData();
     _record.FacebookId = document->PlayerFaceBookId;
     return &_record;
+  }
+  bool DatabaseConnected() const override {
+    const PlayerData* player = Player();
+    return player && !player->DatabaseID.empty();
   }
   void ModifyCoins(std::int32_t, CurrencySpendType, CurrencySourceType) override {}
   void ModifyXPScoreAndCoins(std::int32_t, std::int32_t, std::int32_t) override {}

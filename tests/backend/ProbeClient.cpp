@@ -23,13 +23,39 @@ const ProbeClient::Record* ProbeClient::Last(const std::string& what) const {
   return nullptr;
 }
 
+CloudHandle ProbeClient::Intercept(bool signIn, const std::string& function) {
+  if (signIn && _failSignIns > 0) {
+    --_failSignIns;
+    CloudResult lost;
+    lost.error = CloudError::Network;
+    lost.message = "connection lost (test)";
+    return Completed(std::move(lost));
+  }
+  bool stallCall = false;
+  if (!signIn) {
+    if (auto it = std::find(_stallCalls.begin(), _stallCalls.end(), function); it != _stallCalls.end()) {
+      _stallCalls.erase(it);
+      stallCall = true;
+    }
+  }
+  if ((signIn && _stallSignIns > 0) || stallCall) {
+    if (signIn) --_stallSignIns;
+    _stalled.push_back(std::make_shared<CloudOperation>());
+    return _stalled.back();
+  }
+  return nullptr;
+}
+
+// The e-mail is recorded; the password never is.
 CloudHandle ProbeClient::SignUp(const std::string& email, const std::string& password) {
-  Records.push_back({"SignUp", {}});
+  Records.push_back({"SignUp", {{"email", email}}});
+  if (CloudHandle intercepted = Intercept(true, "")) return intercepted;
   return _inner->SignUp(email, password);
 }
 
 CloudHandle ProbeClient::SignIn(const std::string& email, const std::string& password) {
-  Records.push_back({"SignIn", {}});
+  Records.push_back({"SignIn", {{"email", email}}});
+  if (CloudHandle intercepted = Intercept(true, "")) return intercepted;
   return _inner->SignIn(email, password);
 }
 
@@ -93,6 +119,7 @@ CloudHandle ProbeClient::Call(const std::string& function, const Fields& request
     reply->second.pop_front();
     return Completed(std::move(result));
   }
+  if (CloudHandle intercepted = Intercept(false, function)) return intercepted;
   return _inner->Call(function, request);
 }
 

@@ -34,6 +34,11 @@ public:
   // The next Get of path waits until Release; then it reaches the service.
   void HoldNextGet(const std::string& path) { _holdGets.push_back(path); }
   void Release();
+  // The next count sign-ups and sign-ins fail as a lost connection, without reaching the service.
+  void FailNextSignIns(int count) { _failSignIns += count; }
+  // The next count sign-ups and sign-ins, or the next Call of function, never answer.
+  void StallNextSignIns(int count) { _stallSignIns += count; }
+  void StallNextCall(const std::string& function) { _stallCalls.push_back(function); }
 
   Readiness GetReadiness() const override { return _inner->GetReadiness(); }
   CloudHandle SignUp(const std::string& email, const std::string& password) override;
@@ -60,6 +65,11 @@ private:
   std::unique_ptr<CloudClient> _inner;
   std::map<std::string, std::deque<std::string>> _replies;
   int _failUpdates = 0;
+  int _failSignIns = 0;
+  int _stallSignIns = 0;
+  std::vector<std::string> _stallCalls;
+  std::vector<CloudHandle> _stalled;
+  CloudHandle Intercept(bool signIn, const std::string& function);
   std::vector<std::string> _holdGets;
   struct Held {
     std::string path;

@@ -1,5 +1,5 @@
-// Any bytes as a server reply or a stored player record: reading never crashes, and a player record
-// that reads writes back to text that reads to the same record.
+// Any bytes as a server reply or a stored player record, statistics or game history: reading never
+// crashes, and a record that reads writes back to text that reads to the same record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,25 @@
 #include "backend/layer/SyncAccountResultObject.h"
 #include "backend/layer/UserDataCollection.h"
 #include "platform/base/Log.h"
+#include "platform/json/JsonRecord.h"
+#include "session/ports/UserGameStats.h"
+
+namespace {
+
+// The stored statistics and history: what reads, writes back to text that reads the same.
+template <typename R> void RoundTrips(const std::string& text) {
+  R record;
+  try {
+    platform::OverwriteFromJsonText(text, record);
+  } catch (const std::exception&) {
+    return;
+  }
+  R again;
+  platform::OverwriteFromJsonText(platform::ToJsonText(record), again);
+  if (!(again == record)) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::Log::SetMinimumLevel(platform::LogLevel::Error), true);
@@ -25,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = PlayerRecordCodec::FromJson(PlayerRecordCodec::ToJson(*player));
     if (!again || !(*again == *player)) std::abort();
   }
+  RoundTrips<UserGameStats>(text);
+  RoundTrips<BaseGameHistoryData>(text);
+  RoundTrips<AllGameHistoryDataObject>(text);
   return 0;
 }

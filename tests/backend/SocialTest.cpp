@@ -4,6 +4,9 @@
 // room code and its retry after a clash.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "SocialWorld.h"
 #include "game/MavoGameClient.h"
 #include "game/MavoGameData.h"
@@ -35,16 +38,19 @@ struct Pair {
     bo.Login("Bo");
     Settle([&] { return ann.Base.Layer->PendingOperationCount() == 0 && bo.Base.Layer->PendingOperationCount() == 0; });
   }
-  // Frames on both devices until done (the service answers each device on its own threads).
+  // Frames on both devices, without game time passing, until done; false after 30 s of real time
+  // (listener deliveries of a remote service arrive on its channel, not with a request).
   bool Settle(const std::function<bool()>& done) {
-    for (int round = 0; round < 400; ++round) {
-      if (done()) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       ann.Base.Layer->WaitForRequestsForTests(std::chrono::milliseconds(5));
       ann.Frame();
       bo.Base.Layer->WaitForRequestsForTests(std::chrono::milliseconds(5));
       bo.Frame();
+      std::this_thread::yield();
     }
-    return done();
+    return true;
   }
   // Ann invites Bo; Bo hears of it and finds it.
   void Invite(const std::string& room) {
@@ -112,7 +118,8 @@ TEST(PrivateGames, RoomRemovedWhileInvitedDropsTheInvitation) {
   EXPECT_FALSE(p.bo.Social->HasPendingInvitations());
   EXPECT_TRUE(p.bo.Saw("Pending 0"));
   EXPECT_TRUE(p.bo.PrivateGames->FollowedRooms().empty());
-  p.Settle([] { return false; });
+  p.bo.Base.SettleRequests();
+  for (int i = 0; i < 10; ++i) p.bo.Frame();
   EXPECT_EQ(std::count(p.bo.Events.begin(), p.bo.Events.end(), "EPlayerRemovedFromPrivateRoom RO_gone"), 1);
 
   // Accepting what is no longer there shows the unavailable popup and joins nothing.

@@ -40,14 +40,18 @@ std::string BaseFirebaseManager::CurrentUserID() const {
 double BaseFirebaseManager::Now() const { return GetEngine().GetClock().Time(); }
 
 void BaseFirebaseManager::Init() {
-  FirebaseAsyncOperationsLayer* layer = Layer();
-  if (!layer) {
-    platform::Log::Error("!@! BaseFirebaseManager: no backend layer; push tokens will not be registered");
-  } else {
-    layer->EPushTokenReceived.Subscribe([this](const std::string& token) { OnFCMTokenReceived(token); });
-    layer->EPushMessageReceived.Subscribe([this](const std::string& sender) { OnFCMMessageReceived(sender); });
-    // A token the client reported before this component was wired.
-    if (!layer->PushToken().empty()) OnFCMTokenReceived(layer->PushToken());
+  // The start-up and the player-data master may both ask; the events are wired once.
+  if (!_initiated) {
+    _initiated = true;
+    FirebaseAsyncOperationsLayer* layer = Layer();
+    if (!layer) {
+      platform::Log::Error("!@! BaseFirebaseManager: no backend layer; push tokens will not be registered");
+    } else {
+      layer->EPushTokenReceived.Subscribe([this](const std::string& token) { OnFCMTokenReceived(token); });
+      layer->EPushMessageReceived.Subscribe([this](const std::string& sender) { OnFCMMessageReceived(sender); });
+      // A token the client reported before this component was wired.
+      if (!layer->PushToken().empty()) OnFCMTokenReceived(layer->PushToken());
+    }
   }
   if (BaseGameSettings::Instance && BaseGameSettings::Instance->CensorePlayerNames) RetrieveCensoredWordsArray();
 }

@@ -150,8 +150,8 @@ public:
   void AddGamePlayedStat(bool isMultiplayer);
   void AddGameEndedStat(bool isMultiplayer, bool isWin, std::int32_t score, std::int32_t xp, std::int32_t gameTimeSec);
   static DocumentMap StatsAsDict(const UserGameStats& stats);
-  // None when a key is missing or not an integer.
-  static std::optional<UserGameStats> StatsFromDocument(const DocumentMap& document);
+  // The twelve counters; one that is missing or not an integer reads as 0.
+  static UserGameStats StatsFromDocument(const DocumentMap& document);
 
   // ---- [presence] (BaseFirebaseManagerStats.cpp) ---------------------------------------------------
   // Writes "UserOnlineState/{objectId}" with "online" = state and "updated" = now, once a user document
@@ -185,6 +185,8 @@ private:
   std::optional<std::int32_t> _censoredWordsArrayVersion;
   std::shared_ptr<UserGameStats> _userGameStats;
   platform::RoutineHandle _presenceWrite;
+  FirebaseProcessHandle _presenceInFlight;
+  bool _initiated = false;
 };
 
 template <> struct EnumNames<BaseFirebaseManager::ParseEventTriggerType> {

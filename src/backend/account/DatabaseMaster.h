@@ -8,12 +8,14 @@
 //
 // Index: [scene] [events] [login] [record] [transfer] [bonus/version/presence] [invitations] [statistics]
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/account/LoginMaster.h"
+#include "backend/account/PlayerRecordMerge.h"
 #include "backend/layer/BaseUserData.h"
 #include "backend/layer/DailyBonusData.h"
 #include "core/EnumNames.h"
@@ -21,6 +23,7 @@
 #include "core/PlayerData.h"
 #include "game/BaseGameData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/RoutineHandle.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/LoginMaster.h"
@@ -43,7 +46,8 @@ class FacebookMaster;
 
 class DatabaseMaster : public platform::Component, public ::DatabaseMaster {
 public:
-  enum class AttributeSyncState : std::int32_t { Synced = 0, ChangedByUser = 1, CleanUnsynced = 2, DirtyUnsynced = 3 };
+  // Synced, ChangedByUser, CleanUnsynced, DirtyUnsynced (stored by name; missing = CleanUnsynced).
+  using AttributeSyncState = RecordSyncState;
 
   static constexpr const char* DYNAMIC_PARAMS_SYNCED_WITH_DB_KEY = "DynamicParamsSyncedWithDB";
   static constexpr const char* RETRY_LOGIN_INVOKE = "RetryLogin";
@@ -96,7 +100,7 @@ public:
   void Login(LoginMaster::LoginStartSource source);
   void Login(LoginMaster::LoginStartSource source, bool useFacebookIfPossible, bool useAppleIfPossible);
   void RetryLogin();
-  bool DatabaseConnected() const { return _hasPrivateData; }
+  bool DatabaseConnected() const override { return _hasPrivateData; }
   std::int32_t RetryLoginCount() const { return _retryLoginCount; }
   // Handlers of the login master's results.
   void LoginComplete(LoginMaster::CompleteReasons reason);
@@ -114,8 +118,8 @@ public:
   void ModifyXP(std::int32_t offset);
   void ModifyScore(std::int32_t offset);
   void IncreasePlayedGamesCount(bool isMultiplayer) override;
-  void ModifyPlayerData(const std::string& fullName, const std::string& imageURL);
-  void SetAccountForDeletion();
+  void ModifyPlayerData(const std::string& fullName, const std::string& imageURL) override;
+  void SetAccountForDeletion() override;
   void ApplyFacebookDataToPlayer(const std::string& facebookId);
   void ClearPlayerFacebookData();
   // The upload step run after every change.
@@ -124,20 +128,20 @@ public:
   bool IsSyncingPrivateData() const { return _syncingPrivateData; }
 
   // ---- [transfer] -----------------------------------------------------------------------------------
-  void GetOrRegisterSyncAccountCode();
-  void SyncAccount(const std::string& syncID);
+  void GetOrRegisterSyncAccountCode() override;
+  void SyncAccount(const std::string& syncID) override;
   void SyncAccountDataReceived(const std::optional<std::string>& pointer, std::shared_ptr<const BaseUserData> userData);
 
   // ---- [bonus/version/presence] ---------------------------------------------------------------------
-  void CheckDailyBonus();
-  void CollectDailyBonus();
+  void CheckDailyBonus() override;
+  void CollectDailyBonus() override;
   void GotDailyBonus(std::shared_ptr<const DailyBonusData> data);
   void CheckIfForceUpdateNeeded();
   void GetMinimumVersionComplete(const std::string& version);
   // True when the app's version is lower than the minimum; none when either text is not three integers.
   static std::optional<bool> IsUpdateNeeded(const std::string& appVersion, const std::string& minimumVersion);
-  void SetPlayerOnlineInDB();
-  void SetPlayerOfflineInDB();
+  void SetPlayerOnlineInDB() override;
+  void SetPlayerOfflineInDB() override;
   void OnFocusStateChanged(bool focus);
   void GetDynamicAdsData(std::int32_t timeoutSeconds) override;
 
@@ -167,12 +171,13 @@ private:
   void InitPrivateGameEvents();
   template <typename Change> void ChangePlayer(bool isUserAction, Change&& change);
   bool IsCoinEconomy() const;
-  PlayerData ServerCopy(std::string* chosenAvatar) const;
+  // The active user document as a record; hadPicture false when the server had none (an avatar is drawn).
+  PlayerData ServerCopy(const BaseUserData& document, bool* hadPicture) const;
   std::string RandomAvatar() const;
   void ShowSignUpPopup();
   void ShowSyncFailedPopup(const std::string& contentKey);
   void ShowUnsyncedChoice(const PlayerData& server);
-  void TransferTo(const std::string& correctUserID, const std::string& otherPointer);
+  platform::Routine TransferCR(std::string correctUserID, std::string otherPointer, bool takeOther);
   std::string OwnVersion() const;
   double LocalNowSeconds() const;
 
@@ -184,15 +189,8 @@ private:
   double _nextRefreshOnlineState = 0;  // local wall-clock seconds
   bool _lastPlayerOnlineState = false;
   bool _waitingForUnsyncedChoice = false;
+  std::deque<bool> _dailyBonusTakes;  // doTake of each daily-bonus request not yet answered
   platform::RoutineHandle _transfer;
 };
 
 }  // namespace backend
-
-template <> struct EnumNames<backend::DatabaseMaster::AttributeSyncState> {
-  using E = backend::DatabaseMaster::AttributeSyncState;
-  static constexpr EnumMember<E> Members[] = {{E::Synced, "Synced"},
-                                              {E::ChangedByUser, "ChangedByUser"},
-                                              {E::CleanUnsynced, "CleanUnsynced"},
-                                              {E::DirtyUnsynced, "DirtyUnsynced"}};
-};

@@ -7,6 +7,7 @@
 // The player-data master starts every login (Login) and takes the two results: EPrivateDataReady (the
 // documents are in) and ELoginProcessComplete (the login ended, with its reason).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class SyncAccountView;
 namespace backend {
 
 class AppleAuthMaster;
+class FacebookMaster;
 class LoginAsyncFlow;
 
 class LoginMaster : public platform::Component, public ::LoginMaster {
@@ -56,13 +58,17 @@ public:
   PlatformConnectivityMaster* PlatformConnectivityMasterRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
   SyncAccountView* SyncAccountViewRef = nullptr;  // may be absent: the device account is kept
+  FacebookMaster* FacebookMasterRef = nullptr;    // read by a connector's completion only
 
-  // The raw device identifier the device account's password is made from (the platform's by default).
-  std::string (*RawDeviceIdSource)() = nullptr;
+  // The device's identifiers: the published hash (BaseLocalStorage::UniqueIdentifier) and the raw one
+  // the device account's password is made from (the platform's). Tests give each device its own.
+  std::function<std::string()> UniqueIdentifierSource;
+  std::function<std::string()> RawDeviceIdSource;
 
   Event<CompleteReasons> ELoginProcessComplete;
   Event<bool, std::int32_t> EPrivateDataReady;  // isNewUser, the reply's sync status
-  // Raised when the player took the other account in the account-change prompt, before LoggedIn.
+  // The player took the other account in the account-change prompt (raised before LoggedIn is entered),
+  // so the player-data master takes that account's record as it is.
   Event<> EOtherAccountTaken;
 
   LoginMaster();

@@ -1,15 +1,4 @@
 #pragma once
-// The remote ad settings, built from the document "Settings/DynamicAdSettings".
-#include <cstdint>
-#include <vector>
-
-#include "backend/layer/DynamicAdData.h"
-
-class DynamicAdSettingsData {
-public:
-  bool GatherConsent = false;
-  std::int32_t Version = 0;
-  std::vector<DynamicAdData> DynamicAdDatas;
-
-  friend bool operator==(const DynamicAdSettingsData&, const DynamicAdSettingsData&) = default;
-};
+// The remote ad settings, built from the document "Settings/DynamicAdSettings": the one record the ad
+// scheduler also reads, so the backend and the scheduler share it.
+#include "session/ports/DynamicAdSettings.h"

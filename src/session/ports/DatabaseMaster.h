@@ -4,12 +4,13 @@
 // remote ad settings.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Event.h"
-#include "core/PlayerData.h"
 #include "session/ports/CurrencyTypes.h"
 #include "session/ports/DynamicAdSettings.h"
 
+class PlayerData;             // the backend layer's player record
 class PrivateSingleGameData;  // a private-game invitation, passed through unchanged
 
 class DatabaseMaster {
@@ -31,9 +32,15 @@ public:
   // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
   virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
 
-  // Social and competitions: the login state the friends list waits for.
-  virtual bool DatabaseConnected() const {
-    const PlayerData* player = Player();
-    return player && !player->DatabaseID.empty();
-  }
+  // Account operations the flow controller's handlers call (presence on quit and on the show-online
+  // setting, the daily bonus, name and avatar, account deletion, the sync code); none without a backend.
+  virtual bool DatabaseConnected() const { return false; }
+  virtual void SetPlayerOnlineInDB() {}
+  virtual void SetPlayerOfflineInDB() {}
+  virtual void CheckDailyBonus() {}
+  virtual void CollectDailyBonus() {}
+  virtual void ModifyPlayerData(const std::string& /*fullName*/, const std::string& /*imageURL*/) {}
+  virtual void SetAccountForDeletion() {}
+  virtual void GetOrRegisterSyncAccountCode() {}
+  virtual void SyncAccount(const std::string& /*syncID*/) {}
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/BaseGameData.h"
+#include "platform/json/JsonRecord.h"
 
 // One view of the statistics for the screen; -1 marks a value that does not apply.
 struct GameStatsCollection {
@@ -82,6 +83,20 @@ public:
            to_string(SingleplayerXP) + ", SingleplayerTimePlayed: " + to_string(SingleplayerTimePlayed);
   }
   friend bool operator==(const UserGameStats&, const UserGameStats&) = default;
+
+  // The stored form: one member per field, named as the field.
+  static constexpr auto JsonFields() {
+    using R = UserGameStats;
+    using platform::JsonField;
+    return std::make_tuple(
+        JsonField("MultiplayerGamesPlayed", &R::MultiplayerGamesPlayed), JsonField("MultiplayerGamesWon", &R::MultiplayerGamesWon),
+        JsonField("MultiplayerScore", &R::MultiplayerScore), JsonField("MultiplayerXP", &R::MultiplayerXP),
+        JsonField("MultiplayerTimePlayed", &R::MultiplayerTimePlayed), JsonField("MultiplayerFastestWin", &R::MultiplayerFastestWin),
+        JsonField("MultiplayerHighestScore", &R::MultiplayerHighestScore),
+        JsonField("SingleplayerGamesPlayed", &R::SingleplayerGamesPlayed), JsonField("SingleplayerGamesWon", &R::SingleplayerGamesWon),
+        JsonField("SingleplayerXP", &R::SingleplayerXP), JsonField("SingleplayerTimePlayed", &R::SingleplayerTimePlayed),
+        JsonField("SingleplayerFastestWin", &R::SingleplayerFastestWin));
+  }
 };
 
 // One finished game of this device.
@@ -101,8 +116,20 @@ public:
            ", GameType: " + std::string(EnumToName(GameType));
   }
   friend bool operator==(const BaseGameHistoryData&, const BaseGameHistoryData&) = default;
+
+  static constexpr auto JsonFields() {
+    using R = BaseGameHistoryData;
+    using platform::JsonField;
+    return std::make_tuple(JsonField("GameName", &R::GameName), JsonField("GameStartTicks", &R::GameStartTicks),
+                           JsonField("Rank", &R::Rank), JsonField("Score", &R::Score),
+                           JsonField("PlayerNames", &R::PlayerNames), JsonField("GameType", &R::GameType));
+  }
 };
 
 struct AllGameHistoryDataObject {
   std::vector<BaseGameHistoryData> GameHistoryList;
+  friend bool operator==(const AllGameHistoryDataObject&, const AllGameHistoryDataObject&) = default;
+  static constexpr auto JsonFields() {
+    return std::make_tuple(platform::JsonField("GameHistoryList", &AllGameHistoryDataObject::GameHistoryList));
+  }
 };

@@ -20,6 +20,13 @@ ProgramWorld::ProgramWorld() : DataDir(true) {
   platform::AppPaths::SetDataDir(DataDir.Path());
   platform::SetPreferenceStore(Store);
   AddMenuTextures(Textures);
+  Restart();
+}
+
+void ProgramWorld::Restart() {
+  Table.reset();
+  Pointer.reset();
+  Game.reset();
   AppOptions options;
   options.AssetsDir = testing_support::SourceDir() / "assets";
   Game = std::make_unique<GameScenes>(Runner.GetEngine(), options, platform::render::AddCardTextures(Textures, 128), Audio);

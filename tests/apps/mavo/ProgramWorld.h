@@ -27,6 +27,8 @@ public:
   ProgramWorld();
   ~ProgramWorld();
 
+  // The program quits and starts again on the same data folder and preference store.
+  void Restart();
   // One frame of the program: the engine, then the table scene.
   void Step(double seconds = platform::HeadlessRunner::kDefaultFrameStep);
   bool RunUntil(const std::function<bool()>& done, double maxGameSeconds);

@@ -2,6 +2,7 @@
 
 #include "HeadlessPlayer.h"
 #include "ProgramWorld.h"
+#include "backend/account/DatabaseMaster.h"
 #include "SnapshotCheck.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
@@ -65,9 +66,9 @@ TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->Main.Flow->State() == State::Menu; }, 10));
   EXPECT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, BaseMenuView::MenuScreenName::MainMenu);
   EXPECT_FALSE(world.Game->Main.Storage->SavedGameData());
-  EXPECT_EQ(world.Game->Database.Record.TotalGamesPlayed, 1);
-  EXPECT_EQ(world.Game->Database.Record.TotalSingleGamesPlayed, 1);
-  EXPECT_EQ(world.Game->Database.Record.GoldCoins, coinsBefore);  // two seats: no entry fee
+  EXPECT_EQ(world.Game->Main.Backend.Database->Player()->TotalGamesPlayed, 0);  // counts online games only
+  EXPECT_EQ(world.Game->Main.Backend.Database->Player()->TotalSingleGamesPlayed, 1);
+  EXPECT_EQ(world.Game->Main.Backend.Database->Player()->GoldCoins, coinsBefore);  // two seats: no entry fee
 }
 
 TEST(ProgramSinglePlayer, LosingFocusMidGameAndComingBackPlaysOn) {
