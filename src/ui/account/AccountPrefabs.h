@@ -1,0 +1,42 @@
+#pragma once
+// The scene data of the account screens, built in code: the e-mail login screen, the sync-code screen
+// (both menu screens under the menu's screens), and the account-choice popup (a root canvas of its
+// own). Also the text-entry field the set-up and friends screens share.
+#include <string>
+
+#include "platform/toolkit/Vec2.h"
+
+class BaseSyncCodeView;
+class LoginView;
+class SyncAccountView;
+struct MenuLayer;
+namespace platform {
+class GameObject;
+class Scene;
+}  // namespace platform
+namespace platform::toolkit {
+class InputField;
+class Node;
+class Stage;
+}  // namespace platform::toolkit
+
+namespace account_prefabs {
+// A one-line field: a light plate, the text label (plain, reordered only when drawn) and a placeholder
+// with a translation key (empty: none).
+platform::toolkit::InputField& AddInputField(platform::Scene& scene, platform::GameObject* object,
+                                             platform::toolkit::Node& parent, std::string name,
+                                             platform::toolkit::Vec2 size, platform::toolkit::Vec2 position,
+                                             const std::string& placeholderKey);
+}  // namespace account_prefabs
+
+struct AccountLayer {
+  LoginView* Login = nullptr;
+  BaseSyncCodeView* SyncCode = nullptr;
+  SyncAccountView* SyncAccount = nullptr;
+  platform::GameObject* LoginScreen = nullptr;
+  platform::GameObject* SyncCodeScreen = nullptr;
+};
+
+// Inside one Scene::Build. The two screens join the menu's screens (EmailLogin, SyncCode).
+AccountLayer BuildAccountLayer(platform::Scene& scene, platform::toolkit::Stage& stage, MenuLayer& menu);
+void InitAccountLayer(AccountLayer& layer);
