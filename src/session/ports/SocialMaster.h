@@ -20,4 +20,6 @@ public:
   Event<std::int32_t> EPrivateGameInviteNotificationCountUpdated;
   virtual void ShowFirstGameInvitation() {}
   virtual void StopGetFriendsOnlineState() {}
+  // The picker's play button with the chosen friends' ids.
+  virtual void PlayWithSelectedFriends(const std::vector<std::string>& friendIDs) { EInviteFriendsSelected.Raise(friendIDs); }
 };

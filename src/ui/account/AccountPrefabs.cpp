@@ -45,31 +45,9 @@ constexpr tk::Color kPanelText = tk::Color::FromBytes(36, 52, 90);
 constexpr tk::Color kRow = tk::Color::FromBytes(226, 232, 244);
 constexpr tk::Color kRowOn = tk::Color::FromBytes(240, 228, 66);
 
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
-
-TranslateText& KeyLabel(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
-                        tk::Vec2 size, tk::Vec2 position, float fontSize, tk::Color color, const std::string& key) {
-  TranslateText& text = AddTranslatedLabel(scene, object, parent, std::move(name), size, position, fontSize, color);
-  text.TranslatableTextRef->TranslationKey = key;
-  return text;
-}
-
-ButtonParts KeyButton(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
-                      tk::Vec2 size, tk::Vec2 position, tk::Color color, const std::string& key,
-                      Click click = Click::Neutral) {
-  ButtonParts button = AddButton(scene, object, parent, std::move(name), size, position, color, click);
-  button.Text->TranslatableTextRef->TranslationKey = key;
-  LabelOf(*button.Text).SetFontStyle(tk::Label::FontStyle::Bold);
-  return button;
-}
-
-tk::Node* ScreensOf(MenuLayer& menu) { return menu.Canvas ? menu.Canvas->Find("Screens") : nullptr; }
-
-void Register(MenuLayer& menu, Screen name, platform::GameObject& object) {
-  menu.Screens[name] = &object;
-  menu.Menu->MenuScreens.push_back({name, &object});
-  object.SetActive(false);
-}
+using account_prefabs::KeyButton;
+using account_prefabs::KeyLabel;
+using account_prefabs::LabelOf;
 
 void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, AccountLayer& layer) {
   tk::Node& root = AddFill(screens, "EmailLogin");
@@ -214,6 +192,35 @@ void BuildSyncAccount(platform::Scene& scene, tk::Stage& stage, AccountLayer& la
 
 }  // namespace
 
+namespace account_prefabs {
+
+tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
+
+TranslateText& KeyLabel(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
+                        tk::Vec2 size, tk::Vec2 position, float fontSize, tk::Color color, const std::string& key) {
+  TranslateText& text = AddTranslatedLabel(scene, object, parent, std::move(name), size, position, fontSize, color);
+  text.TranslatableTextRef->TranslationKey = key;
+  return text;
+}
+
+ButtonParts KeyButton(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
+                      tk::Vec2 size, tk::Vec2 position, tk::Color color, const std::string& key, Click click) {
+  ButtonParts button = AddButton(scene, object, parent, std::move(name), size, position, color, click);
+  button.Text->TranslatableTextRef->TranslationKey = key;
+  LabelOf(*button.Text).SetFontStyle(tk::Label::FontStyle::Bold);
+  return button;
+}
+
+tk::Node* ScreensOf(MenuLayer& menu) { return menu.Canvas ? menu.Canvas->Find("Screens") : nullptr; }
+
+void RegisterScreen(MenuLayer& menu, Screen name, platform::GameObject& object) {
+  menu.Screens[name] = &object;
+  menu.Menu->MenuScreens.push_back({name, &object});
+  object.SetActive(false);
+}
+
+}  // namespace account_prefabs
+
 tk::InputField& account_prefabs::AddInputField(platform::Scene& scene, platform::GameObject* object, tk::Node& parent,
                                                std::string name, tk::Vec2 size, tk::Vec2 position,
                                                const std::string& placeholderKey) {
@@ -234,7 +241,7 @@ tk::InputField& account_prefabs::AddInputField(platform::Scene& scene, platform:
 AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLayer& menu) {
   AccountLayer layer;
   scene.Build([&] {
-    tk::Node* screens = ScreensOf(menu);
+    tk::Node* screens = account_prefabs::ScreensOf(menu);
     platform::GameObject* menuObject = menu.Menu ? &menu.Menu->Object() : nullptr;
     if (screens) {
       BuildLogin(scene, *screens, menuObject, layer);
@@ -242,8 +249,8 @@ AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLay
     }
     BuildSyncAccount(scene, stage, layer);
   });
-  if (layer.LoginScreen) Register(menu, Screen::EmailLogin, *layer.LoginScreen);
-  if (layer.SyncCodeScreen) Register(menu, Screen::SyncCode, *layer.SyncCodeScreen);
+  if (layer.LoginScreen) account_prefabs::RegisterScreen(menu, Screen::EmailLogin, *layer.LoginScreen);
+  if (layer.SyncCodeScreen) account_prefabs::RegisterScreen(menu, Screen::SyncCode, *layer.SyncCodeScreen);
   return layer;
 }
 

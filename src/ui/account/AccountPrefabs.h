@@ -4,11 +4,15 @@
 // own). Also the text-entry field the set-up and friends screens share.
 #include <string>
 
+#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Vec2.h"
+#include "ui/UIFactory.h"
+#include "ui/screens/BaseMenuView.h"
 
 class BaseSyncCodeView;
 class LoginView;
 class SyncAccountView;
+class TranslateText;
 struct MenuLayer;
 namespace platform {
 class GameObject;
@@ -16,6 +20,7 @@ class Scene;
 }  // namespace platform
 namespace platform::toolkit {
 class InputField;
+class Label;
 class Node;
 class Stage;
 }  // namespace platform::toolkit
@@ -27,6 +32,18 @@ platform::toolkit::InputField& AddInputField(platform::Scene& scene, platform::G
                                              platform::toolkit::Node& parent, std::string name,
                                              platform::toolkit::Vec2 size, platform::toolkit::Vec2 position,
                                              const std::string& placeholderKey);
+// A translated label with its key; a button whose face shows a key in bold.
+TranslateText& KeyLabel(platform::Scene& scene, platform::GameObject* object, platform::toolkit::Node& parent,
+                        std::string name, platform::toolkit::Vec2 size, platform::toolkit::Vec2 position,
+                        float fontSize, platform::toolkit::Color color, const std::string& key);
+ui_factory::ButtonParts KeyButton(platform::Scene& scene, platform::GameObject* object, platform::toolkit::Node& parent,
+                                  std::string name, platform::toolkit::Vec2 size, platform::toolkit::Vec2 position,
+                                  platform::toolkit::Color color, const std::string& key,
+                                  ISoundPlayer::ButtonClickType click = ISoundPlayer::ButtonClickType::Neutral);
+platform::toolkit::Label& LabelOf(TranslateText& text);
+// The node under the menu canvas that holds the menu's screens; a built screen joins the menu's list.
+platform::toolkit::Node* ScreensOf(MenuLayer& menu);
+void RegisterScreen(MenuLayer& menu, BaseMenuView::MenuScreenName name, platform::GameObject& object);
 }  // namespace account_prefabs
 
 struct AccountLayer {
