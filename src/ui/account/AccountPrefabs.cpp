@@ -14,6 +14,7 @@
 #include "platform/toolkit/ToggleGroup.h"
 #include "ui/SceneNode.h"
 #include "ui/UIFactory.h"
+#include "ui/account/AvatarView.h"
 #include "ui/account/BaseSyncCodeView.h"
 #include "ui/account/LoginView.h"
 #include "ui/account/SyncAccountView.h"
@@ -21,6 +22,7 @@
 #include "ui/popups/PopupVisualHandler.h"
 #include "ui/screens/BasePlayerDataView.h"
 #include "ui/screens/MavoMenuView.h"
+#include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/MenuPrefabs.h"
 #include "ui/widgets/ButtonUtil.h"
 
@@ -81,6 +83,46 @@ void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   KeyLabel(scene, &object, busy, "Text", {900, 120}, {}, 56, kSoftText, "loading");
   busy.SetActive(false);
   view.EmailLoginLoadingContainer = &busy;
+}
+
+void BuildAvatar(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, const AccountSceneRefs& refs,
+                 MenuLayer& menu, AccountLayer& layer) {
+  tk::Node& root = AddFill(screens, "Avatar");
+  platform::GameObject& object = SceneNode::Create(scene, parent, root);
+  auto& view = object.AddComponent<AvatarView>();
+  view.LoginMasterRef = refs.Login;
+  view.ProfileStripViewRef = menu.ProfileStrip;
+  layer.Avatar = &view;
+  layer.AvatarScreen = &object;
+  view.UsernameInput = &account_prefabs::AddInputField(scene, &object, root, "Name", {760, 120}, {0, 420}, "yourname");
+  view.UsernameInput->SetCharacterLimit(30);
+  view.UsernameInput->OnEndEdit().Add([&view](const std::string& text) { view.OnFinishEditingName(text); });
+
+  tk::Node& grid = AddNode(root, "Grid", {900, 560}, {0, 40});
+  tk::Node& frame = AddNode(grid, "Chosen", {10, 10});
+  AddImage(frame, kRowOn).SetRaycastTarget(false);
+  view.ChosenAvatar = &frame;
+  frame.SetActive(false);
+  for (std::size_t i = 0; i < refs.AvatarURLs.size(); ++i) {
+    const float x = -300.0f + 300 * static_cast<float>(i % 3);
+    const float y = 140.0f - 280 * static_cast<float>(i / 3);
+    tk::Node& tile = AddNode(grid, "Avatar" + std::to_string(i), {230, 230}, {x, y});
+    tk::Node& picture = AddFill(tile, "Picture");
+    auto container = std::make_shared<BaseAvatarImageContainer>();
+    container->ImageURL = refs.AvatarURLs[i];
+    container->AvatarImage = &AddImage(picture, tk::Color::White());
+    container->SelectedAvatarParent = &tile;
+    const std::string url = refs.AvatarURLs[i];
+    tile.Add<tk::Button>().OnClick().Add([&view, url] { view.ChooseAvatar(url); });
+    AddImage(tile, tk::Color::Clear());
+    view.AvatarImages.push_back(container);
+  }
+  KeyButton(scene, &object, root, "Apply", {560, 140}, {0, -380}, kGo, "apply", Click::Positive)
+      .Control->OnClick()
+      .Add([&view] { view.ApplyButton(); });
+  KeyButton(scene, &object, root, "Logout", {400, 120}, {0, -540}, kSecond, "logout")
+      .Control->OnClick()
+      .Add([&view] { view.LogoutButton(); });
 }
 
 void BuildSyncCode(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, AccountLayer& layer) {
@@ -238,7 +280,7 @@ tk::InputField& account_prefabs::AddInputField(platform::Scene& scene, platform:
   return field;
 }
 
-AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLayer& menu) {
+AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLayer& menu, const AccountSceneRefs& refs) {
   AccountLayer layer;
   scene.Build([&] {
     tk::Node* screens = account_prefabs::ScreensOf(menu);
@@ -246,14 +288,17 @@ AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLay
     if (screens) {
       BuildLogin(scene, *screens, menuObject, layer);
       BuildSyncCode(scene, *screens, menuObject, layer);
+      BuildAvatar(scene, *screens, menuObject, refs, menu, layer);
     }
     BuildSyncAccount(scene, stage, layer);
   });
   if (layer.LoginScreen) account_prefabs::RegisterScreen(menu, Screen::EmailLogin, *layer.LoginScreen);
   if (layer.SyncCodeScreen) account_prefabs::RegisterScreen(menu, Screen::SyncCode, *layer.SyncCodeScreen);
+  if (layer.AvatarScreen) account_prefabs::RegisterScreen(menu, Screen::Avatar, *layer.AvatarScreen);
   return layer;
 }
 
 void InitAccountLayer(AccountLayer& layer) {
   if (layer.SyncCode) layer.SyncCode->Init();
+  if (layer.Avatar) layer.Avatar->Init();
 }

@@ -3,13 +3,16 @@
 // (both menu screens under the menu's screens), and the account-choice popup (a root canvas of its
 // own). Also the text-entry field the set-up and friends screens share.
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Vec2.h"
 #include "ui/UIFactory.h"
 #include "ui/screens/BaseMenuView.h"
 
+class AvatarView;
 class BaseSyncCodeView;
+class LoginMaster;
 class LoginView;
 class SyncAccountView;
 class TranslateText;
@@ -46,7 +49,14 @@ platform::toolkit::Node* ScreensOf(MenuLayer& menu);
 void RegisterScreen(MenuLayer& menu, BaseMenuView::MenuScreenName name, platform::GameObject& object);
 }  // namespace account_prefabs
 
+struct AccountSceneRefs {
+  std::vector<std::string> AvatarURLs;  // the avatar grid, in order
+  LoginMaster* Login = nullptr;
+};
+
 struct AccountLayer {
+  AvatarView* Avatar = nullptr;
+  platform::GameObject* AvatarScreen = nullptr;
   LoginView* Login = nullptr;
   BaseSyncCodeView* SyncCode = nullptr;
   SyncAccountView* SyncAccount = nullptr;
@@ -54,6 +64,7 @@ struct AccountLayer {
   platform::GameObject* SyncCodeScreen = nullptr;
 };
 
-// Inside one Scene::Build. The two screens join the menu's screens (EmailLogin, SyncCode).
-AccountLayer BuildAccountLayer(platform::Scene& scene, platform::toolkit::Stage& stage, MenuLayer& menu);
+// The screens join the menu's screens (EmailLogin, SyncCode, Avatar).
+AccountLayer BuildAccountLayer(platform::Scene& scene, platform::toolkit::Stage& stage, MenuLayer& menu,
+                               const AccountSceneRefs& refs = {});
 void InitAccountLayer(AccountLayer& layer);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MenuWorld.h"
+#include "core/NonHumanPlayerInfoGenerator.h"
 #include "core/PlayerData.h"
 #include "core/TranslateText.h"
 #include "platform/phone/Clipboard.h"
@@ -19,6 +20,9 @@
 #include "platform/toolkit/Toggle.h"
 #include "ui/SceneNode.h"
 #include "ui/account/AccountPrefabs.h"
+#include "ui/account/AvatarView.h"
+#include "ui/screens/MavoProfileStripView.h"
+#include "ui/screens/MavoPlayerDataView.h"
 #include "ui/account/BaseSyncCodeView.h"
 #include "ui/account/LoginView.h"
 #include "ui/account/SyncAccountView.h"
@@ -42,10 +46,23 @@ struct Accounts {
   std::vector<std::string> Recoveries;
 };
 
+struct RecordingLogin : LoginMaster {
+  bool Accepts = true;
+  int Logouts = 0;
+  bool RequestLogout() override {
+    if (Accepts) ++Logouts;
+    return Accepts;
+  }
+};
+
 struct AccountWorld : MenuWorld {
   explicit AccountWorld(Accounts& accounts, TranslateUtil::LanguageName language = TranslateUtil::LanguageName::English)
       : MenuWorld(language), Backend(accounts) {
-    Account = BuildAccountLayer(Scene(), Stage, Menu);
+    AccountSceneRefs refs;
+    refs.AvatarURLs = Names->MaleAvatarURLs;
+    refs.AvatarURLs.insert(refs.AvatarURLs.end(), Names->FemaleAvatarURLs.begin(), Names->FemaleAvatarURLs.end());
+    refs.Login = &Logins;
+    Account = BuildAccountLayer(Scene(), Stage, Menu, refs);
     InitAccountLayer(Account);
     // The answer comes later, as a backend's does.
     Account.Login->EEmailLoginRequested.Subscribe([this](const std::string& email, const std::string& password) {
@@ -97,6 +114,7 @@ struct AccountWorld : MenuWorld {
   }
 
   Accounts& Backend;
+  RecordingLogin Logins;
   AccountLayer Account;
   PlayerData Current = Player();
   std::string Kept;
@@ -348,6 +366,117 @@ TEST_F(ChoiceCase, NeverOpenDuringAGame) {
   world.Frame();
   EXPECT_TRUE(choice.IsOpen) << "shown again in the menu, with the choice as it was left";
   EXPECT_TRUE(choice.SyncOptional.BottomToggle->IsOn());
+}
+
+struct AvatarScreen : ::testing::Test {
+  Accounts accounts;
+  AccountWorld world{accounts};
+  AvatarView& avatar = *world.Account.Avatar;
+  std::vector<std::pair<std::string, std::string>> applied;
+  std::vector<LoginMaster::LoginStartSource> logins;
+
+  AvatarScreen() {
+    // The flow stores what was applied and hands the record back to every player view.
+    avatar.EPlayerInfoChanged.Subscribe([this](const std::string& name, const std::string& url) {
+      applied.emplace_back(name, url);
+      world.Current.FullName = name;
+      world.Current.ImageUrl = url;
+      avatar.UpdatePlayerData(world.Current, nullptr, false);
+    });
+    avatar.ELoginRequested.Subscribe([this](LoginMaster::LoginStartSource source, bool facebook, bool apple) {
+      if (facebook && !apple) logins.push_back(source);
+    });
+    avatar.UpdatePlayerData(world.Current, nullptr, true);
+    world.Menu.Menu->SetCurrentScreen(Screen::Avatar, Screen::None, false);
+    world.Frame();
+  }
+  std::string Url(int tile) const { return avatar.AvatarImages[tile]->ImageURL; }
+  bool TapTile(int tile) { return world.Tap("Menu/Screens/Avatar/Grid/Avatar" + std::to_string(tile)); }
+  tk::Node* Highlighted() const {
+    tk::Node* frame = avatar.ChosenAvatar.Get();
+    return frame && frame->ActiveSelf() ? frame->Parent() : nullptr;
+  }
+  std::string StripName() const { return world.Menu.PlayerDisplay->PlayerName->Text(); }
+};
+
+TEST_F(AvatarScreen, AnAvatarChosenIsAppliedAndKept) {
+  ASSERT_EQ(Url(4), world.Current.ImageUrl);
+  EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar4"));
+  ASSERT_TRUE(TapTile(4));  // the current one: selected, nothing changed
+  EXPECT_FALSE(avatar.PlayerDataChanged());
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
+  EXPECT_TRUE(applied.empty());
+
+  ASSERT_TRUE(TapTile(1));
+  EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar1"));
+  EXPECT_EQ(avatar.ChosenAvatar->SiblingIndex(), 0) << "the frame is drawn behind the picture";
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0], std::make_pair(std::string("Dana"), Url(1)));
+
+  world.Menu.Menu->SetCurrentScreen(Screen::MainMenu, Screen::None, false);
+  world.Menu.Menu->SetCurrentScreen(Screen::Avatar, Screen::None, false);
+  world.Frame();
+  EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar1")) << "kept when shown again";
+  avatar.ChooseAvatar("https://elsewhere.example/none.png");
+  EXPECT_EQ(Highlighted(), nullptr) << "an address in no tile hides the frame";
+}
+
+TEST_F(AvatarScreen, AChoiceSurvivesARecordChangeUntilApplied) {
+  ASSERT_TRUE(TapTile(0));
+  PlayerData received = world.Current;
+  received.FullName = "Dana L";
+  received.ImageUrl = Url(2);
+  avatar.UpdatePlayerData(received, nullptr, false);
+  EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar2"));
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
+  ASSERT_EQ(applied.size(), 1u) << "the flag stays set across the record change";
+  EXPECT_EQ(applied[0], std::make_pair(std::string("Dana L"), Url(2)));
+}
+
+TEST_F(AvatarScreen, NamesAreKeptInTypedOrderWithoutEmoji) {
+  tk::InputField& field = *avatar.UsernameInput;
+  field.SetText("");
+  world.Driver.Type(field, "Dana \xF0\x9F\x98\x80");
+  world.Driver.EndEdit(field);
+  EXPECT_EQ(avatar.NewName(), "Dana ");
+  EXPECT_EQ(StripName(), "Dana ") << "the strip shows the name before it is applied";
+
+  // A Hebrew name, edited twice, stays as typed: it is reordered only when drawn.
+  const std::string hebrew = "דנה לוי";
+  field.SetText("");
+  world.Driver.Type(field, hebrew);
+  world.Driver.EndEdit(field);
+  world.Driver.Type(field, "!");
+  world.Driver.EndEdit(field);
+  EXPECT_EQ(field.Text(), hebrew + "!");
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].first, hebrew + "!");
+  EXPECT_EQ(field.Text(), hebrew + "!") << "the record handed back fills the field in typed order";
+}
+
+TEST_F(AvatarScreen, TheSocialTileAsksForALoginAndLogoutIsConfirmed) {
+  avatar.ChooseFacebookAvatar();
+  EXPECT_EQ(logins, std::vector<LoginMaster::LoginStartSource>{LoginMaster::LoginStartSource::AvatarFacebookButt});
+  EXPECT_FALSE(avatar.PlayerDataChanged());
+
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Logout"));
+  EXPECT_EQ(world.OpenTitles(), std::vector<std::string>{"logout"});
+  ASSERT_TRUE(world.TapObject(world.Popups.BasicPopup->RightBtn));  // no
+  EXPECT_EQ(world.Logins.Logouts, 0);
+  world.Settle();
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Logout"));
+  ASSERT_TRUE(world.TapObject(world.Popups.BasicPopup->LeftBtn));  // yes
+  EXPECT_EQ(world.Logins.Logouts, 1);
+  EXPECT_TRUE(world.OpenTitles().empty());
+
+  // A login flow that refuses the move: nothing changes, nothing breaks.
+  world.Logins.Accepts = false;
+  world.Settle();
+  ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Logout"));
+  ASSERT_TRUE(world.TapObject(world.Popups.BasicPopup->LeftBtn));
+  EXPECT_EQ(world.Logins.Logouts, 1);
 }
 
 }  // namespace
