@@ -57,7 +57,7 @@ void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   auto& view = object.AddComponent<LoginView>();
   layer.Login = &view;
   layer.LoginScreen = &object;
-  LabelOf(KeyLabel(scene, &object, root, "Title", {900, 110}, {0, 560}, 70, kTitle, "signin"))
+  LabelOf(KeyLabel(scene, &object, root, "Title", {1000, 110}, {0, 560}, 62, kTitle, "signin"))
       .SetFontStyle(tk::Label::FontStyle::Bold);
 
   tk::Node& idle = AddNode(root, "NotLoading", {1000, 1000}, {0, 0});
@@ -131,7 +131,7 @@ void BuildSyncCode(platform::Scene& scene, tk::Node& screens, platform::GameObje
   auto& view = object.AddComponent<BaseSyncCodeView>();
   layer.SyncCode = &view;
   layer.SyncCodeScreen = &object;
-  LabelOf(KeyLabel(scene, &object, root, "Title", {900, 110}, {0, 560}, 70, kTitle, "sync"))
+  LabelOf(KeyLabel(scene, &object, root, "Title", {1000, 110}, {0, 560}, 62, kTitle, "sync"))
       .SetFontStyle(tk::Label::FontStyle::Bold);
 
   tk::Node& loading = AddNode(root, "Loading", {900, 200}, {0, 200});

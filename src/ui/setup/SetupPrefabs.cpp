@@ -83,7 +83,7 @@ void BuildCustom(platform::Scene& scene, tk::Node& screens, platform::GameObject
   layer.CustomScreen = &object;
   auto& view = object.AddComponent<MavoCustomGameViewMultiplayer>();
   layer.Custom = &view;
-  LabelOf(KeyLabel(scene, &object, root, "Title", {900, 110}, {0, 560}, 70, kTitle, "singleplay"))
+  LabelOf(KeyLabel(scene, &object, root, "Title", {1000, 110}, {0, 560}, 62, kTitle, "singleplay"))
       .SetFontStyle(tk::Label::FontStyle::Bold);
   view.NumberOfPlayersOption = AddArrowedOption(scene, object, root, "Players", "players", 280,
                                                 [&view](bool right) { view.NumberOfPlayersArrowPressed(right); });
@@ -104,7 +104,7 @@ void BuildPrivate(platform::Scene& scene, tk::Node& screens, platform::GameObjec
   layer.Private = &view;
   auto& invitational = object.AddComponent<MavoCustomGameViewInvitational>();
   layer.Invitational = &invitational;
-  LabelOf(KeyLabel(scene, &object, root, "Title", {900, 110}, {0, 560}, 70, kTitle, "invitefriends"))
+  LabelOf(KeyLabel(scene, &object, root, "Title", {1000, 110}, {0, 560}, 62, kTitle, "invitefriends"))
       .SetFontStyle(tk::Label::FontStyle::Bold);
 
   FriendsPicker picker = BuildPrivateGamePicker(scene, &object, root, {980, 880}, {0, 50});
