@@ -21,7 +21,9 @@
 #include "platform/scene3d/Scene3D.h"
 #include "platform/toolkit/Stage.h"
 #include "ui/popups/PopupPrefabs.h"
+#include "ui/account/AccountPrefabs.h"
 #include "ui/screens/MenuPrefabs.h"
+#include "ui/setup/SetupPrefabs.h"
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
@@ -68,6 +70,8 @@ struct MainScene {
   MavoFlowMaster* Flow = nullptr;
   PopupLayer Popups;
   MenuLayer Menu;
+  AccountLayer Account;
+  SetupLayer Setup;
   TableSceneParts Table;
 };
 

@@ -30,17 +30,26 @@
 #include "table/SeatNumberConverter.h"
 #include "table/tween/PeltoTweener.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "game/BasePreGameData.h"
 #include "ui/StageDriver.h"
 #include "ui/images/ImageURLLoader.h"
 #include "ui/popups/BackgroundBlockerView.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/DisconnectedAfter2UnplayedTurnsPopup.h"
 #include "ui/popups/NoInternetInGamePopupView.h"
+#include "ui/account/AvatarView.h"
+#include "ui/account/BaseSyncCodeView.h"
+#include "ui/account/SyncAccountView.h"
+#include "ui/friends/MavoPrivateGameInviteFriendsView.h"
+#include "ui/friends/MavoPvPCompetitionView.h"
 #include "ui/screens/AboutView.h"
 #include "ui/screens/MavoGameRulesView.h"
 #include "ui/screens/MavoMenuView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/RateUsView.h"
+#include "ui/setup/MavoCustomGameViewInvitational.h"
+#include "ui/setup/MavoCustomGameViewMultiplayer.h"
+#include "ui/setup/MavoCustomGameViewPrivate.h"
 #include "ui/sound/MavoSoundMaster.h"
 #include "ui/sound/StandardSoundTables.h"
 
@@ -116,6 +125,12 @@ void GameScenes::BuildMainScene() {
   menuRefs.Database = &Database;
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
+  AccountSceneRefs accountRefs;
+  accountRefs.AvatarURLs = m.Names->MaleAvatarURLs;
+  accountRefs.AvatarURLs.insert(accountRefs.AvatarURLs.end(), m.Names->FemaleAvatarURLs.begin(),
+                                m.Names->FemaleAvatarURLs.end());
+  m.Account = BuildAccountLayer(scene, Stage, m.Menu, accountRefs);
+  m.Setup = BuildSetupLayer(scene, Stage, m.Menu, nullptr);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
 
   platform::GameObject& flow = scene.CreateObject("Flow");
@@ -192,6 +207,18 @@ void GameScenes::WireMainScene() {
   flow.GameView3DViewRef = m.Table.View;
   flow.EmergencyMessageMasterRef = m.Notice;
 
+  m.Menu.Menu->PlayerDataViews.push_back(m.Account.Avatar);
+  m.Menu.Menu->PlayerDataViews.push_back(m.Setup.PvP);
+  m.Setup.Custom->EStartGame.Subscribe([&flow](std::shared_ptr<BasePreGameData> request) { flow.PlayNow(std::move(request)); });
+  // No account service yet: an applied name or picture is the record on this device.
+  m.Account.Avatar->EPlayerInfoChanged.Subscribe([this, &m](const std::string& name, const std::string& url) {
+    if (!name.empty()) Database.Record.FullName = name;
+    if (!url.empty()) Database.Record.ImageUrl = url;
+    m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, false);
+  });
+  // The account-choice popup may open in the menu from the start.
+  m.Account.SyncAccount->SetIsSyncAccountPopupDisplayAllowed(true);
+
   // No backend: the player record on this device is the login, and the menu shows it at once.
   flow.InitialLogin = [this, &m] {
     m.Menu.Menu->UpdatePlayerData(Database.Record, nullptr, true);
@@ -210,6 +237,18 @@ void GameScenes::WireMainScene() {
       {"translationUtil", [&m] { m.Translate->Init(); }},
       {"soundsMaster", [&m] { m.Sounds->Init(); }},
       {"gameView3D", [] {}},  // built and initialised with the table
+      {"customGameViewMultiplayer", [&m] { m.Setup.Custom->Init(); }},
+      {"customGameView", [&m] { m.Setup.Custom->Init(); }},  // the one set-up view of a table lobby
+      {"customGameViewPrivate", [&m] { m.Setup.Private->Init(); }},
+      {"customGameViewInvitational", [&m] { m.Setup.Invitational->Init(); }},
+      {"privateGameInviteFriendsView", [&m] {
+         m.Flow->Object().GetScene().Build([&m] {
+           m.Setup.Picker->Init();
+           m.Setup.PvP->Init();
+         });
+       }},
+      {"avatarView", [&m] { m.Account.Avatar->Init(); }},
+      {"syncCodeView", [&m] { m.Account.SyncCode->Init(); }},
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it
