@@ -20,8 +20,10 @@
 #include "platform/scene3d/Scene3D.h"
 #include "platform/toolkit/Stage.h"
 #include "ui/popups/PopupPrefabs.h"
+#include "ui/account/AccountPrefabs.h"
 #include "ui/screens/MenuPrefabs.h"
 #include "services/ServicesScene.h"
+#include "ui/setup/SetupPrefabs.h"
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
@@ -99,6 +101,8 @@ struct MainScene {
   MavoFlowMaster* Flow = nullptr;
   PopupLayer Popups;
   MenuLayer Menu;
+  AccountLayer Account;
+  SetupLayer Setup;
   TableSceneParts Table;
   GameHudParts Hud;
   ::Services Services;  // analytics, ads and the shop

@@ -7,6 +7,7 @@
 #include "core/GameSettingsDefaults.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
+#include "core/PlayerData.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
 #include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
@@ -48,17 +49,26 @@
 #include "ui/UIFactory.h"
 #include "ui/widgets/ButtonUtil.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "game/BasePreGameData.h"
 #include "ui/StageDriver.h"
 #include "ui/images/ImageURLLoader.h"
 #include "ui/popups/BackgroundBlockerView.h"
 #include "ui/popups/BasePopupManager.h"
 #include "ui/popups/DisconnectedAfter2UnplayedTurnsPopup.h"
 #include "ui/popups/NoInternetInGamePopupView.h"
+#include "ui/account/AvatarView.h"
+#include "ui/account/BaseSyncCodeView.h"
+#include "ui/account/SyncAccountView.h"
+#include "ui/friends/MavoPrivateGameInviteFriendsView.h"
+#include "ui/friends/MavoPvPCompetitionView.h"
 #include "ui/screens/AboutView.h"
 #include "ui/screens/MavoGameRulesView.h"
 #include "ui/screens/MavoMenuView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/RateUsView.h"
+#include "ui/setup/MavoCustomGameViewInvitational.h"
+#include "ui/setup/MavoCustomGameViewMultiplayer.h"
+#include "ui/setup/MavoCustomGameViewPrivate.h"
 #include "ui/sound/MavoSoundMaster.h"
 #include "ui/sound/StandardSoundTables.h"
 
@@ -190,6 +200,12 @@ void GameScenes::BuildMainScene() {
   menuRefs.Database = m.Backend.Database;
   menuRefs.RateBaseURL = "https://www.mavo-game.example/mavo-feedback/";
   m.Menu = BuildMenuLayer(scene, Stage, menuRefs);
+  AccountSceneRefs accountRefs;
+  accountRefs.AvatarURLs = m.Names->MaleAvatarURLs;
+  accountRefs.AvatarURLs.insert(accountRefs.AvatarURLs.end(), m.Names->FemaleAvatarURLs.begin(),
+                                m.Names->FemaleAvatarURLs.end());
+  m.Account = BuildAccountLayer(scene, Stage, m.Menu, accountRefs);
+  m.Setup = BuildSetupLayer(scene, Stage, m.Menu, nullptr);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
   GameHudRefs hudRefs;
   hudRefs.Settings = m.Settings;
@@ -290,6 +306,18 @@ void GameScenes::WireMainScene() {
   flow.AdsMasterRef = m.Services.Ads;
   flow.ShopMasterRef = m.Services.Shop;
 
+  m.Menu.Menu->PlayerDataViews.push_back(m.Account.Avatar);
+  m.Menu.Menu->PlayerDataViews.push_back(m.Setup.PvP);
+  m.Setup.Custom->EStartGame.Subscribe([&flow](std::shared_ptr<BasePreGameData> request) { flow.PlayNow(std::move(request)); });
+  // An applied name or picture goes to the player record's master; an empty one keeps what it was.
+  m.Account.Avatar->EPlayerInfoChanged.Subscribe([&m](const std::string& name, const std::string& url) {
+    const PlayerData* player = m.Backend.Database->Player();
+    if (!player) return;
+    m.Backend.Database->ModifyPlayerData(name.empty() ? player->FullName : name, url.empty() ? player->ImageUrl : url);
+  });
+  // The account-choice popup may open in the menu from the start.
+  m.Account.SyncAccount->SetIsSyncAccountPopupDisplayAllowed(true);
+
   // The start-up's wiring table: the Init of each component this build has, under its label.
   flow.InitSteps = {
       {"popupView", [&m] {
@@ -309,6 +337,18 @@ void GameScenes::WireMainScene() {
        }},
       {"gameView3D", [] {}},  // built and initialised with the table
       {"gameView2D", [&m] { m.Hud.View->Init(); }},
+      {"customGameViewMultiplayer", [&m] { m.Setup.Custom->Init(); }},
+      {"customGameView", [&m] { m.Setup.Custom->Init(); }},  // the one set-up view of a table lobby
+      {"customGameViewPrivate", [&m] { m.Setup.Private->Init(); }},
+      {"customGameViewInvitational", [&m] { m.Setup.Invitational->Init(); }},
+      {"privateGameInviteFriendsView", [&m] {
+         m.Flow->Object().GetScene().Build([&m] {
+           m.Setup.Picker->Init();
+           m.Setup.PvP->Init();
+         });
+       }},
+      {"avatarView", [&m] { m.Account.Avatar->Init(); }},
+      {"syncCodeView", [&m] { m.Account.SyncCode->Init(); }},
       {"aboutView", [&m] { m.Menu.About->Init(); }},
       {"gameRulesView", [&m] { m.Menu.Rules->Init(); }},
       {"backgroundBlockerView", [] {}},  // the popup layer's backdrop, initialised with it

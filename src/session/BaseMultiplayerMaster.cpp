@@ -91,7 +91,7 @@ void BaseMultiplayerMaster::Init() {
     if (!ConnectivityMasterRef->GameSettingsRef) ConnectivityMasterRef->GameSettingsRef = GameSettingsRef;
     ConnectivityMasterRef->Init();
   }
-  if (FocusChangedEventRef) FocusChangedEventRef->Subscribe([this](bool focus) { OnFocusStateChanged(focus); });
+  if (FocusChangedEventRef) _focusChanged = FocusChangedEventRef->Attach([this](bool focus) { OnFocusStateChanged(focus); });
 
   _roomConnectionState = RoomConnectionState::None;
 

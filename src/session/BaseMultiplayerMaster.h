@@ -269,6 +269,8 @@ protected:
   void ShowDebugErrMSg(const std::string& title, int code, const std::string& message);
 
 private:
+  // The focus event is process-wide and may outlive this component.
+  EventSubscription _focusChanged;
   // ---- [internals]
   platform::Routine CreateEmptyGameCR(std::shared_ptr<PlayerData> player, std::shared_ptr<BasePreGameData> preGameData,
                                       std::string roomName, bool clientInitNeeded);

@@ -33,6 +33,9 @@ public:
 
   virtual ~LoginMaster() = default;
   virtual LoginPublicStates LoginPublicState() const = 0;
+  // Concludes the login flow's current state with RequestedLogout when the flow allows that move;
+  // false (and nothing changes) when it does not.
+  virtual bool RequestLogout() { return false; }
 };
 
 template <> struct EnumNames<LoginMaster::LoginStartSource> {

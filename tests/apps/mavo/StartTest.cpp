@@ -30,8 +30,9 @@ TEST(ProgramStart, TheLoadingSceneLeadsIntoTheMainMenu) {
       "xpToLevelConverter", "databaseMaster", "loginMaster", "slaveClient", "masterClient", "multiplayerMaster",
       "popupView", "imageURLLoader", "gameDataManipulator", "AIWrapper", "translationUtil", "soundsMaster",
       "profileStrip", "setState", "tutorialMaster", "eventListeners", "chatView", "initViewsLocal", "gameView3D", "gameView2D",
-      "customGameView", "avatarView", "aboutView", "gameRulesView", "backgroundBlockerView", "dailyBonusPopupView",
-      "socialMaster", "settingsView", "analyticsMaster", "analyticsMaster sent user properties",
+      "customGameView", "customGameViewInvitational", "avatarView", "aboutView", "gameRulesView",
+      "backgroundBlockerView", "dailyBonusPopupView", "socialMaster", "privateGameInviteFriendsView", "settingsView",
+      "syncCodeView", "analyticsMaster", "analyticsMaster sent user properties",
       "asyncFlowController", "databaseMaster.InitialLogin", "adsMaster", "appTrackingTransparencyManager", "shop",
       "gameStatsManager", "finished"};
   EXPECT_EQ(world.Game->Main.Flow->InitLabels(), expected);
