@@ -112,7 +112,7 @@ void SettingsView::UpdateTranslations() {
 }
 
 void SettingsView::LoginStateChanged() {
-  const bool signedIn = LoginMasterRef && LoginMasterRef->loginPublicState() == LoginMaster::LoginPublicStates::LoggedIn;
+  const bool signedIn = LoginMasterRef && LoginMasterRef->LoginPublicState() == LoginMaster::LoginPublicStates::LoggedIn;
   const bool linked = signedIn && LocalStorageRef && LocalStorageRef->AllowAppleConnection();
   SetShown(AppleDisconnect, linked);
   SetShown(AppleConnect, !linked);

@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/toolkit/Sprite.h"
 #include "session/ports/LoginMaster.h"
+#include "session/ports/LoginerBase.h"
 
 class BaseGameSettings;
 class BaseLocalStorage;
@@ -24,7 +25,7 @@ class Image;
 class Label;
 }  // namespace platform::toolkit
 
-class SettingsView : public platform::Component {
+class SettingsView : public platform::Component, public LoginerBase {
 public:
   struct FlagObject {
     TranslateUtil::LanguageName Language = TranslateUtil::LanguageName::English;
@@ -66,9 +67,7 @@ public:
   Event<> EDeleteAccountConfirmed;
   Event<> ESyncAccountClicked;
   Event<> EShowPlayerOnlineStateClicked;
-  Event<LoginMaster::LoginStartSource, bool, bool> ELoginRequested;
 
-  virtual void LoginRequestFinished(bool /*success*/) {}
   virtual void Init();
   virtual void LoginStateChanged();
   virtual void SoundPressed();

@@ -43,7 +43,7 @@ public:
 class FakeLogin : public LoginMaster {
 public:
   LoginPublicStates State = LoginPublicStates::LoggedOut;
-  LoginPublicStates loginPublicState() const override { return State; }
+  LoginPublicStates LoginPublicState() const override { return State; }
 };
 
 // The settings screen in a headless scene over the given preference store.
