@@ -7,6 +7,7 @@
 
 #include "core/Event.h"
 #include "session/ports/CurrencyTypes.h"
+#include "session/ports/DailyBonusDays.h"
 #include "session/ports/DynamicAdSettings.h"
 
 class PlayerData;             // the backend layer's player record
@@ -30,4 +31,9 @@ public:
   // Reads the remote ad settings within timeoutSeconds (counted once the backend is ready) and answers
   // once through EDynamicAdsSettingsReceived; a master without a backend answers null at once.
   virtual void GetDynamicAdsData(std::int32_t /*timeoutSeconds*/) { EDynamicAdsSettingsReceived.Raise(nullptr); }
+
+  // Menu screens (shop, daily bonus): every change of the record, with the previous record and whether
+  // the player caused it; the day's bonus state after each request (null: the request failed).
+  Event<const PlayerData&, bool> EPlayerDataChanged;
+  Event<std::shared_ptr<const DailyBonusDays>> EGotDailyBonusDays;
 };
