@@ -46,8 +46,10 @@ rd::Pixmap CoinPile(int side, int coins) {
   return pile;
 }
 
+}  // namespace
+
 // One tile: a coloured front with the picture, the coins, the price and the buy button.
-MavoProductView& MakeTile(platform::Scene& scene, platform::GameObject& parent, tk::Node& container) {
+MavoProductView& BuildProductTile(platform::Scene& scene, platform::GameObject& parent, tk::Node& container) {
   tk::Node& node = container.CreateChild("Product");
   node.Rect().SetSizeDelta({900, 230});
   auto& element = node.Add<tk::LayoutElement>();
@@ -74,8 +76,6 @@ MavoProductView& MakeTile(platform::Scene& scene, platform::GameObject& parent, 
   tile.InfoButton = info.Object;
   return tile;
 }
-}  // namespace
-
 void AddShopTextures(rd::TextureStore& textures) {
   for (int i = 0; i < shop_art::CoinPackCount; ++i)
     textures.Add(shop_art::CoinPack + std::to_string(i), CoinPile(128, shop_art::CoinPackCount - i + 1));
@@ -119,7 +119,7 @@ ShopScreen BuildShopScreen(platform::Scene& scene, tk::Node& screens, platform::
   screen.Products = &column;
   platform::GameObject* tiles = &loadedObject;
   const ShopView::ProductTemplate tileTemplate = [&scene, tiles](tk::Node& container) -> BaseProductView& {
-    return MakeTile(scene, *tiles, container);
+    return BuildProductTile(scene, *tiles, container);
   };
   view.ProductTemplatesBySpecification = {{tileTemplate, ProductDesc::ProductSpecification::ConsumableCoin},
                                           {tileTemplate, ProductDesc::ProductSpecification::RewardedAd}};

@@ -5,6 +5,7 @@
 #include <string>
 
 class MavoLocalAdsView;
+class MavoProductView;
 class MavoShopView;
 namespace platform {
 class GameObject;
@@ -25,6 +26,9 @@ inline constexpr const char* Video = "shop.video";
 }  // namespace shop_art
 
 void AddShopTextures(platform::render::TextureStore& textures);
+
+// One shop tile, the last child of container, its object under parent.
+MavoProductView& BuildProductTile(platform::Scene& scene, platform::GameObject& parent, platform::toolkit::Node& container);
 
 struct ShopScreen {
   platform::GameObject* Object = nullptr;
