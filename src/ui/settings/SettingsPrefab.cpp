@@ -107,5 +107,6 @@ SettingsScreen BuildSettingsScreen(platform::Scene& scene, tk::Node& screens, pl
   ButtonParts remove = button("DeleteAccountButton", {900, 120}, {0, -520}, kDanger, "deleteaccount",
                               [&view] { view.DeleteAccountPressed(); }, Click::Negative);
   view.DeleteAccountButton = remove.Util;
+  object.SetActive(false);  // shown by the menu
   return screen;
 }

@@ -112,5 +112,6 @@ DailyBonusScreen BuildDailyBonusScreen(platform::Scene& scene, tk::Node& screens
   view.RewardedVideoProductView = screen.RewardedVideo;
   tk::Node& noVideo = AddNode(finished, "NoRewardedVideo", {900, 230}, {0, -640});
   view.RewardedVideoAdInactiveContainer = &SceneNode::Create(scene, &finishedObject, noVideo);
+  object.SetActive(false);  // shown by the menu
   return screen;
 }

@@ -125,6 +125,7 @@ ShopScreen BuildShopScreen(platform::Scene& scene, tk::Node& screens, platform::
                                           {tileTemplate, ProductDesc::ProductSpecification::RewardedAd}};
   for (int i = 0; i < shop_art::CoinPackCount; ++i)
     view.CoinSprites.push_back(tk::Sprite::WholeTexture(shop_art::CoinPack + std::to_string(i), 128, 128));
+  object.SetActive(false);  // shown by the menu
   return screen;
 }
 

@@ -130,6 +130,7 @@ HighscoresScreen BuildHighscoresScreen(platform::Scene& scene, tk::Node& screens
   ButtonParts close = AddButton(scene, &panelObject, panel, "CloseHelpButton", {300, 110}, {0, -160}, kTab);
   close.Text->TranslatableTextRef->TranslationKey = "ok";
   close.Control->OnClick().Add([&view] { view.CloseHelpPopup(); });
+  object.SetActive(false);  // shown by the menu
   return screen;
 }
 
@@ -169,5 +170,6 @@ GameStatsScreen BuildGameStatsScreen(platform::Scene& scene, tk::Node& screens, 
       else view.Columns[static_cast<std::size_t>(c)].GamesWon = &value;
     }
   }
+  object.SetActive(false);  // shown by the menu
   return screen;
 }

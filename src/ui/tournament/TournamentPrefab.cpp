@@ -112,5 +112,6 @@ TournamentScreen BuildTournamentScreen(platform::Scene& scene, tk::Node& screens
          [&view] { view.ResetConfirmed(); }, Click::Negative);
   button(panelObject, box, "ResetCancelButton", {340, 130}, {190, -140}, kPlate, "nocapitalized",
          [&view] { view.CloseResetTournamentPopup(); });
+  object.SetActive(false);  // shown by the menu
   return screen;
 }
