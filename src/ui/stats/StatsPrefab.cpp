@@ -4,11 +4,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/toolkit/Button.h"
+#include "platform/toolkit/ContentSizeFitter.h"
 #include "platform/toolkit/HorizontalLayoutGroup.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/LayoutElement.h"
 #include "platform/toolkit/Node.h"
+#include "platform/toolkit/RectMask.h"
+#include "platform/toolkit/ScrollView.h"
 #include "platform/toolkit/VerticalLayoutGroup.h"
 #include "ui/SceneNode.h"
 #include "ui/UIFactory.h"
@@ -72,11 +75,11 @@ HighscoresScreen BuildHighscoresScreen(platform::Scene& scene, tk::Node& screens
   tk::Node& finished = AddFill(root, "Finished");
   platform::GameObject& finishedObject = SceneNode::Create(scene, &object, finished);
   view.FinishedLoadingContainer = &finishedObject;
-  tk::Node& pages = AddNode(finished, "Pages", {960, 1000}, {0, -180});
+  tk::Node& pages = AddNode(finished, "Pages", {960, 1000}, {0, -200});
   for (int tab = 0; tab < MavoHighscoresView::TabCount; ++tab) {
     const auto at = static_cast<std::size_t>(tab);
     ButtonParts button = AddButton(scene, &object, root, std::string("Tab") + tabKeys[tab], {300, 110},
-                                   {-320.0f + 320.0f * static_cast<float>(tab), 520}, kTab);
+                                   {-320.0f + 320.0f * static_cast<float>(tab), 470}, kTab);
     button.Text->TranslatableTextRef->TranslationKey = tabKeys[tab];
     button.Control->OnClick().Add([&view, tab] { view.SelectTab(tab); });
     view.TabButtons[at] = button.Node;
@@ -88,15 +91,25 @@ HighscoresScreen BuildHighscoresScreen(platform::Scene& scene, tk::Node& screens
     tk::Node& page = AddFill(pages, std::string("Page") + tabKeys[tab]);
     AddImage(page, kBackground);
     view.PageContainers[at] = &SceneNode::Create(scene, &finishedObject, page);
-    tk::Node& list = AddNode(page, "Entries", {920, 960}, {0, 0});
+    // The rows scroll: a tab holds as many as the competition keeps.
+    tk::Node& scroll = AddNode(page, "Scroll", {920, 960}, {0, 0});
+    scroll.Add<tk::RectMask>();
+    tk::Node& list = scroll.CreateChild("Entries");
+    list.Rect().SetAnchors({0, 1}, {1, 1});
+    list.Rect().SetPivot({0.5f, 1});
+    list.Rect().SetSizeDelta({0, 960});
     auto& layout = list.Add<tk::VerticalLayoutGroup>();
     layout.SetSpacing(10);
     layout.SetChildControl(true, true);
     layout.SetChildForceExpand(true, false);
+    list.Add<tk::ContentSizeFitter>().SetVerticalFit(tk::ContentSizeFitter::Fit::PreferredSize);
+    auto& scrolling = scroll.Add<tk::ScrollView>();
+    scrolling.SetContent(list.Ref());
+    scrolling.SetHorizontal(false);
     view.EntryContainers[at] = &list;
   }
-  view.DailyHighScoreTranslateText = &AddLabel(AddNode(root, "DailyReset", {920, 60}, {0, 430}), 38, kSoft);
-  view.WeeklyHighScoreTranslateText = &AddLabel(AddNode(root, "WeeklyReset", {920, 60}, {0, 375}), 38, kSoft);
+  view.DailyHighScoreTranslateText = &AddLabel(AddNode(root, "DailyReset", {920, 50}, {0, 385}), 38, kSoft);
+  view.WeeklyHighScoreTranslateText = &AddLabel(AddNode(root, "WeeklyReset", {920, 50}, {0, 335}), 38, kSoft);
   platform::GameObject* rowsParent = &object;
   view.MavoHighscoreEntryViewTemplate = [&scene, rowsParent](tk::Node& container) -> MavoHighscoreEntryView& {
     return Row(scene, *rowsParent, container);

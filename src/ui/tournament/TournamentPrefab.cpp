@@ -77,7 +77,7 @@ TournamentScreen BuildTournamentScreen(platform::Scene& scene, tk::Node& screens
     entry.PlayerNameText = &AddLabel(AddNode(row, "Name", {470, 110}, {-70, 0}), 70, tk::Color::White(), tk::TextAnchor::MiddleLeft);
     entry.PlayerScoreText = &AddLabel(AddNode(row, "Score", {230, 110}, {300, 0}), 70, tk::Color::White(), tk::TextAnchor::MiddleRight);
     for (tk::Label* label : {entry.PlayerRankText, entry.PlayerNameText, entry.PlayerScoreText}) label->SetWordWrap(false);
-    tk::Node& trophy = AddNode(row, "Trophy", {90, 90}, {-300, 0});
+    tk::Node& trophy = AddNode(row, "Trophy", {80, 80}, {195, 0});
     AddImage(trophy, kGold);
     entry.Trophy = &SceneNode::Create(scene, &midObject, trophy);
     view.PlayerNamesAndScores.push_back(entry);
