@@ -17,6 +17,7 @@
 #include "ui/popups/PopupVisualHandler.h"
 #include "ui/popups/rewards/MavoLevelUpPopup.h"
 #include "ui/popups/rewards/SignUpBonusPopupView.h"
+#include "ui/screens/MenuPrefabs.h"
 
 namespace tk = platform::toolkit;
 using namespace ui_factory;
@@ -64,9 +65,11 @@ RewardPopups BuildRewardPopups(platform::Scene& scene, tk::Stage& stage, platfor
     auto& popup = PopupCanvas<MavoLevelUpPopup>(scene, stage, parent, "LevelUpPopup", object, panel, {900, 1000});
     popups.LevelUp = &popup;
     tk::Node& star = AddNode(*panel, "Star", {420, 420}, {0, 180});
-    AddImage(star, kGold).SetRaycastTarget(false);
+    tk::Image& starImage = AddImage(star, tk::Color::White());
+    starImage.SetSprite(tk::Sprite::WholeTexture(menu_art::Star, 128, 128));
+    starImage.SetRaycastTarget(false);
     tk::Node& number = AddFill(star, "Level");
-    popup.LevelUpText = &AddLabel(number, 170, kPanelText);
+    popup.LevelUpText = &AddLabel(number, 130, kPanelText);
     popup.LevelUpText->SetFontStyle(tk::Label::FontStyle::Bold);
     tk::Node& animationNode = AddFill(*panel, "Animation");
     platform::GameObject& animationObject = SceneNode::Create(scene, object, animationNode);
