@@ -11,7 +11,7 @@ namespace ui_testing {
 
 using Language = TranslateUtil::LanguageName;
 
-UITestScene::UITestScene() {
+UITestScene::UITestScene(std::shared_ptr<platform::MemoryPreferenceStore> store) : CoreTestScene(std::move(store)) {
   TranslateUtil::ResetForTesting();
   platform::Tweens().Clear();
   platform::NativeAlert::ResetForTests();

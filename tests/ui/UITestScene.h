@@ -13,7 +13,8 @@ namespace ui_testing {
 
 class UITestScene : public core_testing::CoreTestScene {
 public:
-  UITestScene();
+  // store: the preference store the settings and local storage use (a file store survives a restart).
+  explicit UITestScene(std::shared_ptr<platform::MemoryPreferenceStore> store = std::make_shared<platform::MemoryPreferenceStore>());
   ~UITestScene();
 
   void UseLanguage(TranslateUtil::LanguageName language);

@@ -8,6 +8,7 @@
 
 #include "core/Event.h"
 #include "session/ports/CurrencyTypes.h"
+#include "session/ports/DailyBonusDays.h"
 #include "session/ports/DynamicAdSettings.h"
 
 class PlayerData;             // the backend layer's player record
@@ -43,4 +44,8 @@ public:
   virtual void SetAccountForDeletion() {}
   virtual void GetOrRegisterSyncAccountCode() {}
   virtual void SyncAccount(const std::string& /*syncID*/) {}
+  // Menu screens (shop, daily bonus): every change of the record, with the previous record and whether
+  // the player caused it; the day's bonus state after each request (null: the request failed).
+  Event<const PlayerData&, bool> EPlayerDataChanged;
+  Event<std::shared_ptr<const DailyBonusDays>> EGotDailyBonusDays;
 };

@@ -33,6 +33,7 @@
 #include "ui/screens/MavoPlayerDataView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/RateUsView.h"
+#include "ui/settings/MoreMenuScreens.h"
 #include "ui/widgets/MavoEllipsisAnimation.h"
 #include "ui/widgets/ShineView.h"
 
@@ -508,6 +509,7 @@ void AddMenuTextures(rd::TextureStore& textures) {
   rd::Fill(failed, rd::Shape::Ellipse({128, 262}, {100, 86}), {160, 170, 190, 255});
   textures.Add(menu_art::AvatarFailed, failed);
   for (int i = 0; i < menu_art::AvatarCount; ++i) textures.Add("menu.avatar." + std::to_string(i), AvatarPicture(256, i));
+  AddMoreMenuTextures(textures);
 }
 
 // [Menu]
@@ -527,6 +529,8 @@ MenuLayer BuildMenuLayer(platform::Scene& scene, tk::Stage& stage, const MenuSce
     BuildMainMenu(scene, screens, &menuObject, layer);
     BuildAbout(scene, screens, &menuObject, layer);
     BuildRules(scene, screens, &menuObject, layer);
+    layer.More = std::make_shared<MoreMenuScreens>();
+    BuildMoreMenuScreens(scene, stage, screens, menuObject, layer, refs, *layer.More);
     BuildProfileStrip(scene, canvas, &menuObject, layer);
     BuildSplash(scene, canvas, &menuObject, layer);
     BuildRateUs(scene, stage, refs, parent, layer);
@@ -547,4 +551,5 @@ void InitMenuLayer(MenuLayer& layer) {
   layer.Menu->Init();
   layer.About->Init();
   layer.Rules->Init();
+  InitMoreMenuScreens(*layer.More);
 }

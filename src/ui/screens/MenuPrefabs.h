@@ -3,6 +3,7 @@
 // splash screens, the profile strip over them, the rate-us popup, and the menu view that switches
 // between them. The pictures they use are drawn by AddMenuTextures.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class MavoGameRulesView;
 class MavoMenuView;
 class MavoPlayerDataView;
 class MavoProfileStripView;
+struct MoreMenuScreens;
 class RateUsView;
 namespace platform {
 class GameObject;
@@ -67,6 +69,8 @@ struct MenuLayer {
   RateUsView* RateUs = nullptr;
   BasePopupView* RateUsPopup = nullptr;
   std::map<BaseMenuView::MenuScreenName, platform::GameObject*> Screens;
+  // Settings, shop, daily bonus, high scores, statistics, tournament and the reward popups.
+  std::shared_ptr<MoreMenuScreens> More;
 };
 
 // Everything inside one Scene::Build, under parent (nullptr: roots). The menu canvas sits at order 0,
