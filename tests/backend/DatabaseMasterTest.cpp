@@ -4,7 +4,7 @@
 
 #include "LoginWorld.h"
 #include "platform/base/Log.h"
-#include "session/ports/LoginerBase.h"
+#include "session/ports/ILoginerBase.h"
 
 namespace backend_test {
 namespace {
@@ -242,7 +242,7 @@ TEST(PlayerDataMaster, PresenceWritesOnlyTheLatestStateAndRefreshes) {
 namespace backend_test {
 namespace {
 
-class Requestor : public LoginerBase {
+class Requestor : public ILoginerBase {
 public:
   std::vector<bool> Finished;
   void LoginRequestFinished(bool success) override { Finished.push_back(success); }

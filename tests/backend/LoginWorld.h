@@ -19,13 +19,13 @@
 #include "core/AsyncFlowController.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
 #include "session/ports/BaseGameStatsView.h"
-#include "session/ports/BaseSyncCodeView.h"
+#include "session/ports/IBaseSyncCodeView.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/SyncAccountView.h"
+#include "session/ports/ISyncAccountView.h"
 
 namespace backend_test {
 
-class ChoicePopup : public SyncAccountView {
+class ChoicePopup : public ISyncAccountView {
 public:
   std::function<void()> Top, Bottom, Cancel;
   PlayerData TopRecord, BottomRecord;
@@ -38,11 +38,12 @@ public:
     ++Fills;
   }
   void SetSyncAccountPopupState(bool pending, bool mandatory) override { Pending = pending, Mandatory = mandatory; }
+  void SetIsSyncAccountPopupDisplayAllowed(bool) override {}
   void Fill(const PopupData&) override {}
   bool ShowPopup() override { return true; }
 };
 
-class SyncCodeScreen : public BaseSyncCodeView {
+class SyncCodeScreen : public IBaseSyncCodeView {
 public:
   int EnterIDs = 0;
   void EnterIDPressed() override { ++EnterIDs; }

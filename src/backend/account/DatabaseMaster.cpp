@@ -17,10 +17,10 @@
 #include "platform/engine/Engine.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/BaseSignUpPopup.h"
-#include "session/ports/BaseSyncCodeView.h"
+#include "session/ports/IBaseSyncCodeView.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/LoginerBase.h"
-#include "session/ports/SyncAccountView.h"
+#include "session/ports/ILoginerBase.h"
+#include "session/ports/ISyncAccountView.h"
 
 namespace backend {
 
@@ -69,7 +69,7 @@ void DatabaseMaster::Init() {
     LoginMasterRef->EOtherAccountTaken.Subscribe([this] { SetDynamicParamsSyncedWithDB(AttributeSyncState::Synced); });
   }
   _lastPlayerOnlineState = GameSettingsRef && GameSettingsRef->ShowPlayerOnlineState();
-  for (LoginerBase* requestor : LoginRequestors) {
+  for (ILoginerBase* requestor : LoginRequestors) {
     if (!requestor) continue;
     requestor->ELoginRequested.Subscribe(
         [this](Source source, bool useFacebook, bool useApple) { Login(source, useFacebook, useApple); });
@@ -147,7 +147,7 @@ void DatabaseMaster::LoginComplete(Reasons reason) {
             LocalStorageRef && LocalStorageRef->AllowAppleConnection());
       break;
   }
-  for (LoginerBase* requestor : LoginRequestors)
+  for (ILoginerBase* requestor : LoginRequestors)
     if (requestor) requestor->LoginRequestFinished(reason != Reasons::LoginFailure);
 }
 

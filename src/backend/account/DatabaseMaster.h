@@ -33,12 +33,12 @@ class BaseFirebaseManager;
 class BaseGameSettings;
 class BaseLocalStorage;
 class BaseSignUpPopup;
-class BaseSyncCodeView;
+class IBaseSyncCodeView;
 class InvitationalGame;
-class LoginerBase;
+class ILoginerBase;
 class NonHumanPlayerInfoGenerator;
 class PrivateGamesData;
-class SyncAccountView;
+class ISyncAccountView;
 
 namespace backend {
 
@@ -59,10 +59,10 @@ public:
   BaseGameSettings* GameSettingsRef = nullptr;
   NonHumanPlayerInfoGenerator* NonHumanPlayerInfoGeneratorRef = nullptr;
   FacebookMaster* FacebookMasterRef = nullptr;
-  SyncAccountView* SyncAccountViewRef = nullptr;      // absent: choices fall back to the safe default
-  BaseSyncCodeView* BaseSyncCodeViewRef = nullptr;
+  ISyncAccountView* SyncAccountViewRef = nullptr;      // absent: choices fall back to the safe default
+  IBaseSyncCodeView* BaseSyncCodeViewRef = nullptr;
   BaseSignUpPopup* SignUpPopup = nullptr;             // may be absent
-  std::vector<LoginerBase*> LoginRequestors;
+  std::vector<ILoginerBase*> LoginRequestors;
   // The app's own version ("major.minor.patch"); the platform's when empty.
   std::string AppVersion;
 

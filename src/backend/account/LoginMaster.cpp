@@ -12,7 +12,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "session/ports/IPopupManager.h"
-#include "session/ports/SyncAccountView.h"
+#include "session/ports/ISyncAccountView.h"
 
 namespace backend {
 

@@ -21,7 +21,7 @@
 class BaseFirebaseManager;
 class BaseLocalStorage;
 class PlatformConnectivityMaster;
-class SyncAccountView;
+class ISyncAccountView;
 
 namespace backend {
 
@@ -57,7 +57,7 @@ public:
   BaseFirebaseManager* FirebaseManagerRef = nullptr;
   PlatformConnectivityMaster* PlatformConnectivityMasterRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
-  SyncAccountView* SyncAccountViewRef = nullptr;  // may be absent: the device account is kept
+  ISyncAccountView* SyncAccountViewRef = nullptr;  // may be absent: the device account is kept
   FacebookMaster* FacebookMasterRef = nullptr;    // read by a connector's completion only
 
   // The device's identifiers: the published hash (BaseLocalStorage::UniqueIdentifier) and the raw one

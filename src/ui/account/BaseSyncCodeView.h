@@ -7,12 +7,13 @@
 #include "core/Event.h"
 #include "platform/engine/Component.h"
 #include "platform/toolkit/NodeRef.h"
+#include "session/ports/IBaseSyncCodeView.h"
 
 namespace platform::toolkit {
 class InputField;
 }
 
-class BaseSyncCodeView : public platform::Component {
+class BaseSyncCodeView : public platform::Component, public IBaseSyncCodeView {
 public:
   // Scene data.
   platform::toolkit::NodeRef LoadingContainer;
@@ -27,7 +28,7 @@ public:
   void Init();
   void SetLoading(bool isLoading);
   void Fill(const std::string& syncID);
-  void EnterIDPressed();
+  void EnterIDPressed() override;
   void CopySyncIDPressed();
   void ShareSyncIDPressed();
   void SyncAccountPressed();

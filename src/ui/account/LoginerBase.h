@@ -3,17 +3,14 @@
 // panel). The account service listens to ELoginRequested and reports every finished login back.
 #include "core/Event.h"
 #include "platform/engine/Component.h"
+#include "session/ports/ILoginerBase.h"
 #include "session/ports/LoginMaster.h"
 
-class LoginerBase : public platform::Component {
+class LoginerBase : public platform::Component, public ILoginerBase {
 public:
   using LoginStartSource = LoginMaster::LoginStartSource;
-
-  Event<LoginStartSource, bool /*useFacebookIfPossible*/, bool /*useAppleIfPossible*/> ELoginRequested;
 
   void RequestLogin(LoginStartSource source, bool useFacebookIfPossible, bool useAppleIfPossible) {
     ELoginRequested.Raise(source, useFacebookIfPossible, useAppleIfPossible);
   }
-  // success is false exactly when the login ended in failure.
-  virtual void LoginRequestFinished(bool /*success*/) {}
 };

@@ -11,7 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/toolkit/Sprite.h"
 #include "session/ports/LoginMaster.h"
-#include "session/ports/LoginerBase.h"
+#include "ui/account/LoginerBase.h"
 
 class BaseGameSettings;
 class BaseLocalStorage;
@@ -25,7 +25,7 @@ class Image;
 class Label;
 }  // namespace platform::toolkit
 
-class SettingsView : public platform::Component, public LoginerBase {
+class SettingsView : public LoginerBase {
 public:
   struct FlagObject {
     TranslateUtil::LanguageName Language = TranslateUtil::LanguageName::English;

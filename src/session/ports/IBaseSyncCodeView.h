@@ -1,8 +1,8 @@
 #pragma once
 // The sync-code screen as the player-data master drives it after a failed transfer.
-class BaseSyncCodeView {
+class IBaseSyncCodeView {
 public:
-  virtual ~BaseSyncCodeView() = default;
+  virtual ~IBaseSyncCodeView() = default;
   // Back to the enter-a-code panel.
   virtual void EnterIDPressed() = 0;
 };

@@ -4,11 +4,11 @@
 #include "core/Event.h"
 #include "session/ports/LoginMaster.h"
 
-class LoginerBase {
+class ILoginerBase {
 public:
   // source, useFacebookIfPossible, useAppleIfPossible
   Event<LoginMaster::LoginStartSource, bool, bool> ELoginRequested;
 
-  virtual ~LoginerBase() = default;
+  virtual ~ILoginerBase() = default;
   virtual void LoginRequestFinished(bool /*success*/) {}
 };
