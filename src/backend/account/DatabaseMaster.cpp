@@ -471,6 +471,7 @@ void DatabaseMaster::GotDailyBonus(std::shared_ptr<const DailyBonusData> data) {
   // Only a failed collection takes back what was credited; a failed check credited nothing.
   else if (wasTake) EDailyBonusFailed();
   EGotDailyBonus(data);
+  EGotDailyBonusDays(data);
 }
 
 void DatabaseMaster::CheckIfForceUpdateNeeded() {

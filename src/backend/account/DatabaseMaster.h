@@ -67,9 +67,8 @@ public:
   std::string AppVersion;
 
   // ---- [events] -------------------------------------------------------------------------------------
-  // After every change of the record, with the record as it was (the record itself at the initial and
-  // each completed login) and whether the player caused it.
-  Event<const PlayerData&, bool> EPlayerDataChanged;
+  // EPlayerDataChanged is the port's: after every change of the record, with the record as it was (the
+  // record itself at the initial and each completed login) and whether the player caused it.
   Event<> EDatabaseConnected;
   Event<> ERemoveAsyncLoginViewBlocker;
   Event<> EDailyBonusFailed;  // a failed collection of the day's bonus

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "platform/json/JsonRecord.h"
+#include "session/ports/DailyBonusDays.h"
 
-class DailyBonusData {
+// The fields are the screen's DailyBonusDays: one per day of the run (true once taken), today's index within
+// the run (from 0; indexes the daily prizes), the seconds until the next day of the run begins.
+class DailyBonusData : public DailyBonusDays {
 public:
-  std::vector<bool> TakeStatus;  // one per day of the run, true once that day's bonus was taken
-  std::int32_t DaysInARow = 0;   // today's index within the run, from 0; indexes the daily prizes
-  float SecsRemaning = 0;        // seconds until the next day of the run begins
-
   // "DaysInARow: {0}, SecsRemaining: {1}, TakeStatus: {2}", the days as True/False joined by ",".
   std::string ToString() const;
 
