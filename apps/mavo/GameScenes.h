@@ -49,12 +49,11 @@ class ConnectivityMaster;
 }  // namespace InfrMultiplayer
 namespace platform {
 class Engine;
+class Scene;
 namespace toolkit {
 class Button;
 }
 }  // namespace platform
-class Scene;
-}
 class AsyncFlowController;
 class BaseFirebaseManager;
 class FirebaseAsyncOperationsLayer;

@@ -224,7 +224,7 @@ void GameScenes::BuildMainScene() {
   m.Notice->VersionName = "1.0.0";
   m.Notice->EmergencyPopup = m.Popups.Emergency;
   m.Flow = &flow.AddComponent<MavoFlowMaster>();
-  if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, Database);
+  if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, *m.Backend.Database);
   WireMainScene();
 }
 
