@@ -340,6 +340,11 @@ TEST(RoundOverControls, TheNextRoundCountdownStepsOnceASecondDownToZero) {
   }
   EXPECT_EQ(shown, (std::vector<int>{6, 5, 4, 3, 2, 1, 0, 0, 0}));
   EXPECT_NE(table_test::View2DWorld::Shown(w.View->NextRoundTranslateText).find('0'), std::string::npos);
+  // A turn end long past (or a clock without network time) counts nothing down.
+  state->EndOfCurrentTurnServerTimeSec = 10;
+  w.View->SetRoundOverControls(*state, *state, w.Comparer, "p0", nullptr, false);
+  EXPECT_EQ(w.View->TimeUntilNextRound(), 0);
+  state->EndOfCurrentTurnServerTimeSec = 5004.2;
   // A new round's end replaces a running countdown.
   w.View->SetRoundOverControls(*state, *state, w.Comparer, "p0", nullptr, false);
   w.Scene.RunFor(0.5);

@@ -35,6 +35,7 @@
 namespace tk = platform::toolkit;
 
 namespace {
+constexpr double kMaxNextRoundSeconds = 24 * 60 * 60;
 using GameState = BaseGameData::GameState;
 using PlayersType = BaseGameData::GamePlayersType;
 using Screen = IBaseGameView2D::GameScreenName;
@@ -329,7 +330,10 @@ void MavoGameView2D::SetRoundOverControls(const BaseGameData& previousGameData, 
     Show(NextRoundButton, currentGameData.PlayersType == PlayersType::Single);
     const float remaining = MultiplayerMasterRef ? MultiplayerMasterRef->TurnTimeRemainingSec(&currentGameData) : 0;
     const float grace = BaseGameSettings::Instance ? BaseGameSettings::Instance->TurnEndGraceTime : 0;
-    SetTimeUntilNextRound(static_cast<std::int32_t>(std::ceil(remaining + grace)));
+    // The turn's end comes from the room's state and clock: a past, missing or absurd end gives no
+    // negative or overflowing count.
+    const double seconds = static_cast<double>(remaining) + grace;
+    SetTimeUntilNextRound(seconds > 0 ? static_cast<std::int32_t>(std::ceil(std::min(seconds, kMaxNextRoundSeconds))) : 0);
     CancelInvoke(kUpdateTimeLeft);
     Invoke(kUpdateTimeLeft, 1, [this] { UpdateTimeLeft(); });
     Show(BackToMenuButton, true);
