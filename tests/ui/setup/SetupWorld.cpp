@@ -26,6 +26,8 @@ SetupWorld::SetupWorld(TranslateUtil::LanguageName language) : MenuWorld(languag
 }
 
 SetupWorld::~SetupWorld() {
+  // The views call the social service as they go, so they go first.
+  Scene().DestroyAll();
   if (BaseAnalyticsMaster::Instance == &SetupAnalytics) BaseAnalyticsMaster::Instance = &Analytics;
 }
 
