@@ -49,6 +49,7 @@ struct Accounts {
 struct RecordingLogin : LoginMaster {
   bool Accepts = true;
   int Logouts = 0;
+  LoginPublicStates LoginPublicState() const override { return LoginPublicStates::LoggedIn; }
   bool RequestLogout() override {
     if (Accepts) ++Logouts;
     return Accepts;

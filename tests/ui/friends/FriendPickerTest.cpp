@@ -74,13 +74,13 @@ TEST_F(Picker, TheLimitDimsAndBlocksTheOtherRows) {
 }
 
 TEST_F(Picker, RowsShowTheHeadToHeadScoresOpponentFirst) {
-  picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{"u-eve", 7, 5}, {"u-none", 1, 1}}; };
+  picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{.OpponentID = "u-eve", .MyScore = 7, .OpponentScore = 5}, {.OpponentID = "u-none", .MyScore = 1, .OpponentScore = 1}}; };
   Fill(Four());
   EXPECT_EQ(Row(0).CompetitionStateText->Text(), "0 : 0") << "no line yet";
   EXPECT_EQ(Row(2).CompetitionStateText->Text(), "5 : 7");
   EXPECT_EQ(refreshes, 1) << "fresh lines were asked for";
 
-  world.Setup.PvP->FillPvPCompetitionData({{"u-ben", 2, 9}});
+  world.Setup.PvP->FillPvPCompetitionData({{.OpponentID = "u-ben", .MyScore = 2, .OpponentScore = 9}});
   world.Frame();
   EXPECT_EQ(Row(0).CompetitionStateText->Text(), "9 : 2");
   EXPECT_EQ(Row(2).CompetitionStateText->Text(), "0 : 0") << "fresh lines replace the held ones";

@@ -70,7 +70,7 @@ struct DrawnScreens {
   void Show(Screen screen) { World.Show(screen); }
   void FillPicker() {
     auto& picker = *World.Setup.Picker;
-    picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{"u-ben", 4, 2}}; };
+    picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{.OpponentID = "u-ben", .MyScore = 4, .OpponentScore = 2}}; };
     picker.Fill({SetupWorld::Friend("Ben", "u-ben", FriendsOnlineStatus::InLobby),
                  SetupWorld::Friend("אנה", "u-anna", FriendsOnlineStatus::InRoom), SetupWorld::Friend("Carl", "u-carl"),
                  SetupWorld::Friend("Old", "u-old", FriendsOnlineStatus::IncompatibleVersion)},

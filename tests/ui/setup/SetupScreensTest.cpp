@@ -88,7 +88,7 @@ TEST(PrivateGameScreen, FriendsChosenInThePickerStartThePrivateGame) {
   world.Show(Screen::PrivateGame);
   auto& picker = *world.Setup.Picker;
   EXPECT_TRUE(picker.LoadingFriendsContainer->ActiveSelf());
-  picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{"u-ben", 7, 5}}; };
+  picker.HeldPvPCompetitionDatas = [] { return std::vector<PvPCompetitionData>{{.OpponentID = "u-ben", .MyScore = 7, .OpponentScore = 5}}; };
   picker.Fill({SetupWorld::Friend("Ben", "u-ben", FriendsOnlineStatus::InLobby),
                SetupWorld::Friend("Carl", "u-carl"), SetupWorld::Friend("Eve", "u-eve", FriendsOnlineStatus::InRoom)},
               false);
