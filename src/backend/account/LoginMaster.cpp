@@ -119,6 +119,8 @@ void LoginMaster::Login() {
 
 void LoginMaster::Logout() { _loginFlow->ConcludeCurrentState(LoginState::RequestedLogout); }
 
+bool LoginMaster::RequestLogout() { return _loginFlow->ConcludeCurrentState(LoginState::RequestedLogout); }
+
 void LoginMaster::SetLoginPublicState(LoginPublicStates value) {
   _loginPublicState = value;
   ELoginPublicStateChanged();

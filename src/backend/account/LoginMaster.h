@@ -80,7 +80,7 @@ public:
   void Login();
   // From LoggedIn only; elsewhere the flow refuses and stays where it is.
   void Logout();
-  bool RequestLogout() override { return _loginFlow->ConcludeCurrentState(LoginState::RequestedLogout); }
+  bool RequestLogout() override;
 
   LoginPublicStates LoginPublicState() const override { return _loginPublicState; }
   void SetLoginPublicState(LoginPublicStates value);
