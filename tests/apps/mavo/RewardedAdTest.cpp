@@ -1,3 +1,5 @@
+#include "backend/account/DatabaseMaster.h"
+#include "core/PlayerData.h"
 #include <gtest/gtest.h>
 
 #include <string>
