@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 
+#include "backend/account/DatabaseMaster.h"
+#include "backend/layer/FirebaseAsyncOperationsLayer.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
 #include "platform/base/AppPaths.h"
@@ -49,10 +52,22 @@ void ProgramWorld::Step(double seconds) {
                                                   [this](double s) { Step(s); });
 }
 
+// Game time stands still while backend requests are in flight (the embedded service hashes passwords
+// slowly), so no time limit of the login runs out because the machine is busy; the wall-clock bound only
+// ends a run whose request never answers.
 bool ProgramWorld::RunUntil(const std::function<bool()>& done, double maxGameSeconds) {
-  for (double t = 0; t < maxGameSeconds; t += platform::HeadlessRunner::kDefaultFrameStep) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  double t = 0;
+  while (t < maxGameSeconds) {
     if (done()) return true;
+    FirebaseAsyncOperationsLayer* layer = Game->Main.Backend.Layer;
+    if (layer && layer->PendingOperationCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      layer->WaitForRequestsForTests(std::chrono::milliseconds(20));
+      Step(0.0);
+      continue;
+    }
     Step();
+    t += platform::HeadlessRunner::kDefaultFrameStep;
   }
   return done();
 }
@@ -60,6 +75,11 @@ bool ProgramWorld::RunUntil(const std::function<bool()>& done, double maxGameSec
 const MavoGameData* ProgramWorld::Shown() const {
   if (!Game->Main.Client) return nullptr;
   return dynamic_cast<const MavoGameData*>(Game->Main.Client->GameData().get());
+}
+
+bool ProgramWorld::LoggedIn() const {
+  const backend::DatabaseMaster* db = Game->Main.Backend.Database;
+  return db && db->DatabaseConnected() && !db->IsSyncingPrivateData();
 }
 
 bool ProgramWorld::InGame() const {

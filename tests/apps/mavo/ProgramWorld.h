@@ -36,6 +36,8 @@ public:
 
   const MavoGameData* Shown() const;
   bool InGame() const;
+  // The device account signed in and the record merged and uploaded.
+  bool LoggedIn() const;
 
   testing_support::TempDir DataDir;
   std::shared_ptr<platform::SeededRandom> Random = std::make_shared<platform::SeededRandom>(7);

@@ -46,6 +46,7 @@ TEST(ProgramRewardedAd, TheShopVideoCreditsOnlyAWatchedAd) {
     ads::MobileAds::SetDefaultOutcome(outcome);
     ProgramWorld world;
     ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
+    ASSERT_TRUE(world.RunUntil([&] { return world.LoggedIn(); }, 60)) << "the record merged with the account's";
     world.RunUntil([] { return false; }, 5);  // the scheduler's first loads complete
     const int before = world.Game->Main.Backend.Database->Player()->GoldCoins;
     const int reward = world.Game->Main.Settings->GetRewardedVideoAdReward(before);

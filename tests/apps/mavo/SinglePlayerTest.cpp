@@ -33,6 +33,7 @@ using State = BaseFlowMaster::FlowState;
 // From the main menu's practice button into a one-round game against a computer player.
 void StartSinglePlayerGame(ProgramWorld& world) {
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
+  ASSERT_TRUE(world.RunUntil([&] { return world.LoggedIn(); }, 60)) << "the record merged with the account's";
   world.Game->Main.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
   ASSERT_TRUE(world.Pointer->Tap("Menu/Screens/MainMenu/SinglePlayButton"));
   ASSERT_TRUE(world.RunUntil([&] { return world.InGame() && world.Shown() && world.Shown()->State == GameState::Ongoing; }, 20));
@@ -52,15 +53,15 @@ bool PlayUntil(ProgramWorld& world, HeadlessPlayer& player, const std::function<
 
 TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   ProgramWorld world;
-  const int coinsBefore = 2000;
   StartSinglePlayerGame(world);
   ASSERT_FALSE(HasFatalFailure());
+  const int coinsBefore = world.Game->Main.Backend.Database->Player()->GoldCoins;
   EXPECT_EQ(world.Shown()->PlayersType, BaseGameData::GamePlayersType::Single);
   EXPECT_EQ(world.Shown()->ClientsByIDs.size(), 2u);
   // The head-up display: the player at the bottom, the computer player across the table, no one beside.
   const std::vector<MavoGameSeatView*>& seats = world.Game->Main.Hud.Seats;
   ASSERT_EQ(seats.size(), 4u);
-  EXPECT_EQ(seats[0]->PlayerName->Text(), "Player");
+  EXPECT_EQ(seats[0]->PlayerName->Text(), world.Game->Main.Backend.Database->Player()->FullName);
   EXPECT_TRUE(seats[2]->SeatObject->ActiveSelf());
   EXPECT_FALSE(seats[2]->PlayerName->Text().empty());
   EXPECT_FALSE(seats[1]->SeatObject->ActiveSelf());

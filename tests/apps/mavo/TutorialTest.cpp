@@ -124,10 +124,8 @@ TEST(ProgramTutorial, TheGuidedGameFromTheMenuPlayedToItsEndByDoingWhatItAsks) {
   EXPECT_TRUE(snapped);
   EXPECT_GE(player.Presses, 6);  // welcome and the five explanations
 
-  // The game-over screen ends the win animations; the round-over sequence shows it in the finished game.
-  ASSERT_TRUE(world.RunUntil([&] { return player.Step() == static_cast<int>(Step::WaitForEndOfWinAnimations); }, 10));
-  world.Game->Main.Hud.View->ShowScreen(IBaseGameView2D::GameScreenName::GameOverWinLose, 0);
-  ASSERT_TRUE(world.RunUntil([&] { return player.ShownContinueButton() != nullptr; }, 10));
+  // The round-over sequence of the finished game ends the win animations; the winner's explanation follows.
+  ASSERT_TRUE(world.RunUntil([&] { return player.ShownContinueButton() != nullptr; }, 20)) << "at step " << player.Step();
   EXPECT_EQ(player.Step(), static_cast<int>(Step::WinnerExplanation));
   ASSERT_TRUE(player.Act());
   EXPECT_EQ(player.Step(), 49) << "past the last step";
