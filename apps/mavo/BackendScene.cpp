@@ -86,6 +86,7 @@ void GameScenes::WireBackend() {
   flow.InitSteps["platformConnectivityMaster"] = [&b] { b.Platform->Init(); };
   flow.InitSteps["asyncFlowController"] = [&b] { b.Driver->Init(); };
   flow.InitSteps["gameStatsManager"] = [&b] { b.Stats->Init(); };
+  flow.InitSteps["socialMaster"] = [&m] { mavo_app::InitSocial(m.Social, m.SocialRefs); };
   // The device account signs in by itself: there is no login screen to show, even for a new player.
   flow.InitialLogin = [&m] {
     m.Backend.Database->InitialLogin();

@@ -9,6 +9,7 @@
 
 #include "AppOptions.h"
 #include "GameHudPrefab.h"
+#include "SocialScene.h"
 #include "core/Event.h"
 #include "game/MavoGameDataManipulator.h"
 #include "game/MavoGameRulesProxy.h"
@@ -109,6 +110,8 @@ struct MainScene {
   // The main menu's button that starts the guided practice game.
   platform::toolkit::Button* TutorialButton = nullptr;
   BackendParts Backend;
+  mavo_app::SocialSceneRefs SocialRefs;
+  mavo_app::SocialScene Social;  // invitations, the inbox, the competitions and the social master
 };
 
 class GameScenes {

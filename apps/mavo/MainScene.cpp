@@ -8,6 +8,8 @@
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/PlayerData.h"
+#include "backend/account/BaseFirebaseManager.h"
+#include "backend/account/DatabaseMaster.h"
 #include "core/NonHumanPlayerInfoGenerator.h"
 #include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
@@ -177,6 +179,15 @@ void GameScenes::BuildMainScene() {
   FillStandardSoundTables(*m.Sounds, Audio);
 
   BuildBackend(scene);
+  m.SocialRefs.FacadeObject = &m.Backend.Manager->Object();
+  m.SocialRefs.Object = &scene.CreateObject("Social");
+  m.SocialRefs.Database = m.Backend.Database;
+  m.SocialRefs.DatabaseConnected = &m.Backend.Database->EDatabaseConnected;
+  m.SocialRefs.Facade = m.Backend.Manager;
+  m.SocialRefs.Layer = m.Backend.Layer;
+  m.SocialRefs.Storage = m.Storage;
+  m.SocialRefs.Sound = m.Sounds;
+  m.Social = mavo_app::BuildSocial(m.SocialRefs);
 
   // Analytics, ads and the shop: the stand-in ad SDK draws its ads on the stage.
   ServicesRefs servicesRefs;
