@@ -11,6 +11,8 @@
 
 namespace ui_factory {
 
+tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
+
 tk::Node& AddNode(tk::Node& parent, std::string name, tk::Vec2 size, tk::Vec2 position, tk::Vec2 anchor) {
   tk::Node& node = parent.CreateChild(std::move(name));
   node.Rect().SetAnchors(anchor, anchor);

@@ -54,4 +54,18 @@ ButtonParts AddButton(platform::Scene& scene, platform::GameObject* parentObject
                       tk::Vec2 size, tk::Vec2 position, tk::Color color,
                       ISoundPlayer::ButtonClickType click = ISoundPlayer::ButtonClickType::Neutral);
 
+// The label a translated text draws with.
+tk::Label& LabelOf(TranslateText& text);
+
+// Colours the menu's later screens share (settings, shop, daily bonus, statistics, tournament, reward popups).
+namespace screen_colors {
+constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
+constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
+constexpr tk::Color kSoft = tk::Color::FromBytes(200, 214, 240);
+constexpr tk::Color kGold = tk::Color::FromBytes(246, 190, 40);
+constexpr tk::Color kPanel = tk::Color::FromBytes(250, 246, 238);
+constexpr tk::Color kPanelText = tk::Color::FromBytes(36, 52, 90);
+constexpr tk::Color kPlay = tk::Color::FromBytes(0, 150, 100);
+}  // namespace screen_colors
+
 }  // namespace ui_factory

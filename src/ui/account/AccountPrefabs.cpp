@@ -49,7 +49,7 @@ constexpr tk::Color kRowOn = tk::Color::FromBytes(240, 228, 66);
 
 using account_prefabs::KeyButton;
 using account_prefabs::KeyLabel;
-using account_prefabs::LabelOf;
+using ui_factory::LabelOf;
 
 void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, AccountLayer& layer) {
   tk::Node& root = AddFill(screens, "EmailLogin");
@@ -235,8 +235,6 @@ void BuildSyncAccount(platform::Scene& scene, tk::Stage& stage, AccountLayer& la
 }  // namespace
 
 namespace account_prefabs {
-
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 TranslateText& KeyLabel(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
                         tk::Vec2 size, tk::Vec2 position, float fontSize, tk::Color color, const std::string& key) {

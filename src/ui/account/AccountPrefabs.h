@@ -43,7 +43,6 @@ ui_factory::ButtonParts KeyButton(platform::Scene& scene, platform::GameObject* 
                                   std::string name, platform::toolkit::Vec2 size, platform::toolkit::Vec2 position,
                                   platform::toolkit::Color color, const std::string& key,
                                   ISoundPlayer::ButtonClickType click = ISoundPlayer::ButtonClickType::Neutral);
-platform::toolkit::Label& LabelOf(TranslateText& text);
 // The node under the menu canvas that holds the menu's screens; a built screen joins the menu's list.
 platform::toolkit::Node* ScreensOf(MenuLayer& menu);
 void RegisterScreen(MenuLayer& menu, BaseMenuView::MenuScreenName name, platform::GameObject& object);

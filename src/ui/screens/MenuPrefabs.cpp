@@ -77,7 +77,6 @@ constexpr tk::Vec2 kSmallButton{320, 120};
 
 tk::Sprite Picture(const char* name, float size) { return tk::Sprite::WholeTexture(name, size, size); }
 
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 TranslateText& KeyLabel(platform::Scene& scene, platform::GameObject* object, tk::Node& parent, std::string name,
                         tk::Vec2 size, tk::Vec2 position, float fontSize, tk::Color color, const std::string& key) {

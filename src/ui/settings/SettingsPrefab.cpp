@@ -19,20 +19,16 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
+using namespace ui_factory::screen_colors;
 
-constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
-constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
 constexpr tk::Color kButton = tk::Color::FromBytes(0, 114, 178);
 constexpr tk::Color kDanger = tk::Color::FromBytes(190, 60, 50);
-constexpr tk::Color kSoft = tk::Color::FromBytes(200, 214, 240);
 
 rd::Pixmap Plate(rd::Rgba color) {
   rd::Pixmap pixmap(128, 64);
   rd::Fill(pixmap, rd::Shape::RoundedBox({64, 32}, {63, 31}, 14), color);
   return pixmap;
 }
-
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 }  // namespace
 

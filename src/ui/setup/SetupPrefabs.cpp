@@ -32,7 +32,7 @@ namespace tk = platform::toolkit;
 using namespace ui_factory;
 using account_prefabs::KeyButton;
 using account_prefabs::KeyLabel;
-using account_prefabs::LabelOf;
+using ui_factory::LabelOf;
 using Click = ISoundPlayer::ButtonClickType;
 using Screen = BaseMenuView::MenuScreenName;
 

@@ -19,16 +19,11 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
-constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
-constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
+using namespace ui_factory::screen_colors;
 constexpr tk::Color kActive = tk::Color::FromBytes(0, 158, 115);
 constexpr tk::Color kInactive = tk::Color::FromBytes(70, 92, 140);
 constexpr tk::Color kPast = tk::Color::FromBytes(20, 30, 56);
-constexpr tk::Color kSoft = tk::Color::FromBytes(200, 214, 240);
-constexpr tk::Color kGold = tk::Color::FromBytes(246, 190, 40);
 constexpr tk::Color kMissed = tk::Color::FromBytes(213, 94, 0);
-
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 platform::GameObject& Part(platform::Scene& scene, platform::GameObject& owner, tk::Node& parent, const char* name,
                            tk::Vec2 size, tk::Vec2 position, tk::Color color) {

@@ -25,14 +25,10 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
-constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
-constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
+using namespace ui_factory::screen_colors;
 constexpr tk::Color kTile = tk::Color::FromBytes(46, 160, 90);
 constexpr tk::Color kBuy = tk::Color::FromBytes(240, 228, 66);
-constexpr tk::Color kSoft = tk::Color::FromBytes(200, 214, 240);
 constexpr int kHouseAdSortingOrder = 20000;
-
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 rd::Pixmap CoinPile(int side, int coins) {
   rd::Pixmap pile(side, side);

@@ -23,16 +23,9 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
-constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
-constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
+using namespace ui_factory::screen_colors;
 constexpr tk::Color kTab = tk::Color::FromBytes(0, 114, 178);
 constexpr tk::Color kEdge = tk::Color::FromBytes(240, 228, 66);
-constexpr tk::Color kSoft = tk::Color::FromBytes(200, 214, 240);
-constexpr tk::Color kGold = tk::Color::FromBytes(246, 190, 40);
-constexpr tk::Color kPanel = tk::Color::FromBytes(250, 246, 238);
-constexpr tk::Color kPanelText = tk::Color::FromBytes(36, 52, 90);
-
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 
 ButtonParts Back(platform::Scene& scene, platform::GameObject& object, tk::Node& root, std::function<void()> back) {
   ButtonParts parts = AddButton(scene, &object, root, "BackButton", {120, 110}, {-450, 600}, kPlate, Click::Negative);

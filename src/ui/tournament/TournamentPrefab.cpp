@@ -16,15 +16,9 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
-constexpr tk::Color kBackground = tk::Color::FromBytes(22, 40, 78);
-constexpr tk::Color kPlate = tk::Color::FromBytes(34, 58, 104);
-constexpr tk::Color kPlay = tk::Color::FromBytes(0, 150, 100);
+using namespace ui_factory::screen_colors;
 constexpr tk::Color kTournament = tk::Color::FromBytes(213, 94, 0);
-constexpr tk::Color kPanel = tk::Color::FromBytes(250, 246, 238);
-constexpr tk::Color kPanelText = tk::Color::FromBytes(36, 52, 90);
-constexpr tk::Color kGold = tk::Color::FromBytes(246, 190, 40);
 
-tk::Label& LabelOf(TranslateText& text) { return *SceneNode::Of(text.Object())->Get<tk::Label>(); }
 }  // namespace
 
 TournamentScreen BuildTournamentScreen(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, int rounds,

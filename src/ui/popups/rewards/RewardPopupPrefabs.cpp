@@ -24,11 +24,8 @@ using namespace ui_factory;
 using Click = ISoundPlayer::ButtonClickType;
 
 namespace {
-constexpr tk::Color kPanel = tk::Color::FromBytes(250, 246, 238);
-constexpr tk::Color kPanelText = tk::Color::FromBytes(36, 52, 90);
-constexpr tk::Color kPlay = tk::Color::FromBytes(0, 150, 100);
+using namespace ui_factory::screen_colors;
 constexpr tk::Color kVideo = tk::Color::FromBytes(0, 170, 233);
-constexpr tk::Color kGold = tk::Color::FromBytes(246, 190, 40);
 constexpr tk::Color kField = tk::Color::FromBytes(226, 232, 244);
 
 template <typename TPopup>
