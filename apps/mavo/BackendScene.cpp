@@ -19,7 +19,9 @@
 #include "core/flow/ApplicationFocusHelper.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "platform/base/Log.h"
+#include "platform/base/AppPaths.h"
 #include "platform/cloud/CloudClient.h"
+#include "platform/cloud/EmbeddedClient.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "session/MavoSlaveClient.h"
@@ -40,7 +42,10 @@ void GameScenes::BuildBackend(platform::Scene& scene) {
 
   if (Options.CloudUrl.empty()) platform::Log::Info("backend: the embedded service in the data folder");
   else platform::Log::Info("backend: ", Options.CloudUrl);
-  std::shared_ptr<platform::cloud::CloudClient> client = platform::cloud::MakeCloudClient(Options.CloudUrl);
+  std::shared_ptr<platform::cloud::CloudClient> client =
+      Options.CloudUrl.empty() && EmbeddedBackendClock
+          ? platform::cloud::MakeEmbeddedClient((platform::AppPaths::DataDir() / "backend.db").string(), EmbeddedBackendClock)
+          : platform::cloud::MakeCloudClient(Options.CloudUrl);
   b.Layer->BackendClientRef = client;
   // The layer's readiness check runs while the rest of the start-up goes on; every call waits for it.
   b.Layer->Init();

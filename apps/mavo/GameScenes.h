@@ -3,6 +3,7 @@
 // the loading scene (build index 0) and the main scene (build index 1). What outlives a scene change is
 // kept here: the widget stage, the 3D table scene and its camera, the rules registries and the player
 // record's master. Components of later work (social) are the flow's null objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +146,10 @@ public:
 
   // Where downloaded pictures go (the window's texture store); none: they are decoded and dropped.
   std::function<void(const std::string&, const platform::RgbaImage&)> UploadTexture;
+
+  // The embedded backend's clock, in UTC milliseconds (tests move it across days; called from the
+  // service's thread). None: the system clock.
+  std::function<std::int64_t()> EmbeddedBackendClock;
 
   SceneLoaderManager* Loader = nullptr;
   LoadingSceneView* Loading = nullptr;

@@ -2,6 +2,7 @@
 // controller, and the wiring between them. The flow controller's start-up runs their Init calls in its
 // order; this file only creates and connects.
 #include "GameScenes.h"
+#include "RewardsScene.h"
 
 #include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
@@ -379,4 +380,5 @@ void GameScenes::WireMainScene() {
        }},
   };
   WireBackend();
+  mavo_app::WireRewards(m);
 }

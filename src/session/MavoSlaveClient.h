@@ -29,8 +29,9 @@ public:
   void MoveSoundHandle(const BaseMovesData& movesData, const BaseMoveValidationState* moveState) override;
   void PrivateGameCreated(const PrivateSingleGameData& singleGameData) override;
   void RewardPlayer(BaseGameData& gameData) override;
-  bool ShouldAddGameStartStat(const BaseGameData&) override { return false; }
-  bool ShouldAddGameEndStat(const BaseGameData&) override { return false; }
+  // Every game counts in the statistics screen's figures and its history of the last games.
+  bool ShouldAddGameStartStat(const BaseGameData&) override { return true; }
+  bool ShouldAddGameEndStat(const BaseGameData&) override { return true; }
   bool ShouldChargePlayerLocal(const BaseGameData&) override { return true; }
   void ChangeMovesDataBeforeTransmittingToMasterLocal(BaseMovesData&, const BaseGameData&) override {}
 

@@ -34,6 +34,7 @@
 #include "session/ports/PopupData.h"
 #include "ui/screens/BaseMenuView.h"
 #include "ui/screens/BaseProfileStripView.h"
+#include "ui/shop/DailyBonusView.h"
 
 using Screen = BaseMenuView::MenuScreenName;
 using PlayersType = BaseGameData::GamePlayersType;
@@ -183,6 +184,7 @@ void BaseFlowMaster::WireEvents() {
     ProfileStripRef->EAvatarClicked.Subscribe([this] { GoToAvatar(); });
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
   }
+  WireRewardsEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {
@@ -640,6 +642,8 @@ void BaseFlowMaster::RewardedVideoAdCompleted(VideoAdRewardCalledLocation locati
       }
       // Remembered so that a failed collection takes back exactly this.
       _pendingDailyBonusCredit = amount;
+      if (DatabaseMasterRef) DatabaseMasterRef->CollectDailyBonus();
+      if (DailyBonusViewRef) DailyBonusViewRef->ResetDailyBonus();
       break;
     }
   }

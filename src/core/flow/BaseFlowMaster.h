@@ -25,6 +25,9 @@ class BaseGameSettings;
 class BaseGameView;
 class BaseGameView2D;
 class BaseAdsMaster;
+class BaseLevelUpPopup;
+class DailyBonusView;
+struct DailyBonusDays;
 class ShopMaster;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
@@ -141,6 +144,18 @@ public:
   static constexpr const char* kFailSafeMenuReturn = "FailSafeMenuReturn";
   static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
   static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
+
+  // Daily bonus and level-up popup: the screens whose buttons reach the reward handlers.
+  DailyBonusView* DailyBonusViewRef = nullptr;
+  BaseLevelUpPopup* LevelUpPopupViewRef = nullptr;
+  void DailyBonusCollectRequested();
+  void UpdateDailyBonusPopup();
+  // Every answer of the player-data master about the day's bonus (none: the request failed).
+  void GotDailyBonusDays(const std::shared_ptr<const DailyBonusDays>& data);
+
+private:
+  void WireRewardsEvents();
+  platform::Routine DailyBonusAdRoutine();
 
 protected:
   void Start() override;

@@ -8,6 +8,7 @@
 #include "game/BasePreGameData.h"
 #include "game/tutorial/MavoTutorialMaster.h"
 #include "session/ports/IPopupManager.h"
+#include "ui/popups/rewards/MavoLevelUpPopup.h"
 #include "ui/screens/MavoMenuView.h"
 
 using PlayersType = BaseGameData::GamePlayersType;
@@ -15,8 +16,10 @@ using PlayersType = BaseGameData::GamePlayersType;
 void MavoFlowMaster::InitViewsLocal() {
   _canShowPrivateGameInvitation = true;
   if (MavoMenuViewRef) MavoMenuViewRef->Init();
+  if (auto* levelUp = dynamic_cast<MavoLevelUpPopup*>(LevelUpPopupViewRef)) levelUp->Init();
   if (MavoTutorialMasterRef)
     MavoTutorialMasterRef->EStartTutorialGame.Subscribe([this](std::shared_ptr<BasePreGameData> request) { PlayNow(std::move(request)); });
+  WireTournamentEvents();
 }
 
 void MavoFlowMaster::PlayNow(std::shared_ptr<BasePreGameData> preGameData) {

@@ -6,6 +6,7 @@
 #include "core/flow/BaseFlowMaster.h"
 
 class IPopupView;
+class MavoAITournamentView;
 class MavoMenuView;
 class MavoTutorialMaster;
 
@@ -25,6 +26,16 @@ public:
   std::string GetInvitationalGameInviteText(const std::string& roomCode) const;
 
   bool CanShowPrivateGameInvitation() const { return _canShowPrivateGameInvitation; }
+
+  // Offline tournament, the level-up popup's set-up and the strip's store button.
+  MavoAITournamentView* MavoAITournamentViewRef = nullptr;
+  void GotoSingleRounded();
+  void TryReenteringSavedTournamentGame();
+  void ResetFlow(bool leaveActiveGame, bool deleteLastGameData, bool goToMainMenu) override;
+
+private:
+  void WireTournamentEvents();
+  void FillTournamentView();
 
 private:
   bool _canShowPrivateGameInvitation = false;

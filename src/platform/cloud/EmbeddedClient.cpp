@@ -103,9 +103,12 @@ void EmbeddedService::PutDocument(const std::string& path, const Fields& fields)
   _service->GetStore().Transact(true, [&](servers::cloud::Transaction& tx) { tx.Put(path, wire); });
 }
 
-std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath) {
+std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath) { return MakeEmbeddedClient(databasePath, {}); }
+
+std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath, std::function<std::int64_t()> clock) {
   servers::cloud::ServiceSettings settings;
   settings.database = databasePath;
+  settings.clock = std::move(clock);
   std::string error;
   auto service = EmbeddedService::Open(settings, &error);
   if (!service) Log::Error("cloud: the embedded backend could not open its store: ", error);

@@ -2,6 +2,8 @@
 // The backend service in-process: the same service logic as mavo-cloud (servers/cloud) on a
 // SQLite file, reached without sockets. A fresh game runs its backend this way with nothing else
 // running; tests create several clients on one service to play several users.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,5 +38,7 @@ private:
 // A client with its own embedded service on the SQLite file at path (the game's default).
 // When the file cannot be opened the client reports Readiness::UnavailableStore.
 std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath);
+// The same on a clock of the caller's (milliseconds since 1970, UTC; called from the service's thread).
+std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath, std::function<std::int64_t()> clock);
 
 }  // namespace platform::cloud

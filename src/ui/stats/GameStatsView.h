@@ -4,6 +4,7 @@
 // draws all games, multiplayer and single-player columns.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "session/ports/BaseGameStatsView.h"
@@ -47,6 +48,22 @@ public:
     platform::toolkit::Label* XP = nullptr;
   };
   std::array<Column, 3> Columns;
+  // One row of the game history: when it started, the players, and the place and score (score online
+  // only). A row with no game to show is hidden.
+  struct HistoryRow {
+    platform::GameObject* Object = nullptr;
+    platform::toolkit::Label* Time = nullptr;
+    platform::toolkit::Label* Players = nullptr;
+    platform::toolkit::Label* Result = nullptr;
+  };
+  std::vector<HistoryRow> HistoryRows;  // top to bottom
 
+  // Uses the first gameHistoryEntries rows, then shows the loading state.
+  void Init(std::int32_t gameHistoryEntries) override;
   void FillGameStats() override;
+  // The newest game in the top row.
+  void UpdateGameHistoryDataEntries() override;
+
+private:
+  std::size_t _rowsInUse = 0;
 };

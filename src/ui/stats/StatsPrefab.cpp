@@ -176,6 +176,19 @@ GameStatsScreen BuildGameStatsScreen(platform::Scene& scene, tk::Node& screens, 
       else view.Columns[static_cast<std::size_t>(c)].GamesWon = &value;
     }
   }
+  // The last ten games, newest at the top.
+  for (std::size_t i = 0; i < 10; ++i) {
+    const float y = 20.0f - 84.0f * static_cast<float>(i);
+    tk::Node& row = AddNode(finished, "History" + std::to_string(i), {1000, 80}, {0, y});
+    AddImage(row, tk::Color::FromBytes(255, 255, 255, i % 2 == 0 ? 24 : 12));
+    MavoGameStatsView::HistoryRow made;
+    made.Object = &SceneNode::Create(scene, &finishedObject, row);
+    made.Time = &AddLabel(AddNode(row, "Time", {300, 80}, {-340, 0}), 30, kSoft);
+    made.Players = &AddLabel(AddNode(row, "Players", {440, 80}, {40, 0}), 30, tk::Color::White());
+    made.Result = &AddLabel(AddNode(row, "Result", {200, 80}, {390, 0}), 34, kGold);
+    made.Object->SetActive(false);
+    view.HistoryRows.push_back(made);
+  }
   object.SetActive(false);  // shown by the menu
   return screen;
 }

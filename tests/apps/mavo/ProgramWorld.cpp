@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "backend/account/DatabaseMaster.h"
@@ -33,6 +34,8 @@ void ProgramWorld::Restart() {
   AppOptions options;
   options.AssetsDir = testing_support::SourceDir() / "assets";
   Game = std::make_unique<GameScenes>(Runner.GetEngine(), options, platform::render::AddCardTextures(Textures, 128), Audio);
+  Game->EmbeddedBackendClock = [now = _backendNowMs] { return now->load(); };
+
   Game->Start();
   Pointer = std::make_unique<platform::toolkit::HeadlessDriver>(Game->Stage);
 }
@@ -44,7 +47,13 @@ ProgramWorld::~ProgramWorld() {
   platform::SetPreferenceStore(nullptr);
 }
 
+void ProgramWorld::PublishBackendClock() {
+  _backendNowMs->store(kBackendStartMs + static_cast<std::int64_t>(std::llround(_gameSeconds * 1000)) + _backendOffsetMs);
+}
+
 void ProgramWorld::Step(double seconds) {
+  _gameSeconds += seconds;
+  PublishBackendClock();
   Runner.Step(seconds);
   Game->TableScene.Update(static_cast<float>(seconds));
   if (!Table && Game->Main.Table.View)

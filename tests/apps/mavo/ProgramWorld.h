@@ -2,6 +2,8 @@
 // The game program as `mavo --headless` builds it, on a manual clock, drawn on demand by SDL's software
 // renderer at half size: a fresh data folder and a memory preference store, the loading scene run into
 // the main menu, the toolkit's pointer driver on the stage and the table driver on the 3D table.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,11 @@ public:
   // The device account signed in and the record merged and uploaded.
   bool LoggedIn() const;
 
+  // The embedded backend's clock: noon UTC of a fixed day, moved on by the frames' game time and by what
+  // the test moves it by. Its days never turn by themselves during a test.
+  static constexpr std::int64_t kBackendStartMs = 1767268800000;  // 2026-01-01 12:00 UTC
+  void MoveBackendClock(std::int64_t milliseconds) { _backendOffsetMs += milliseconds; PublishBackendClock(); }
+
   testing_support::TempDir DataDir;
   std::shared_ptr<platform::SeededRandom> Random = std::make_shared<platform::SeededRandom>(7);
   platform::ScopedRandom ScopedRandomSource{Random};
@@ -52,6 +59,13 @@ public:
   std::unique_ptr<HeadlessTableDriver> Table;
   platform::render::StageRenderer Ui{Target.Renderer(), Textures, platform::toolkit::FontRegistry::Default()};
   platform::render::Scene3DRenderer TableRenderer;
+
+private:
+  void PublishBackendClock();
+  double _gameSeconds = 0;
+  std::int64_t _backendOffsetMs = 0;
+  // Read by the service's thread.
+  std::shared_ptr<std::atomic<std::int64_t>> _backendNowMs = std::make_shared<std::atomic<std::int64_t>>(kBackendStartMs);
 };
 
 }  // namespace program_testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessPlayer.h"
+#include "ProgramGames.h"
 #include "ProgramWorld.h"
 #include "backend/account/DatabaseMaster.h"
 #include "SnapshotCheck.h"
@@ -29,27 +30,6 @@ namespace {
 
 using GameState = BaseGameData::GameState;
 using State = BaseFlowMaster::FlowState;
-
-// From the main menu's practice button into a one-round game against a computer player.
-void StartSinglePlayerGame(ProgramWorld& world) {
-  ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
-  ASSERT_TRUE(world.RunUntil([&] { return world.LoggedIn(); }, 60)) << "the record merged with the account's";
-  world.Game->Main.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
-  ASSERT_TRUE(world.Pointer->Tap("Menu/Screens/MainMenu/SinglePlayButton"));
-  ASSERT_TRUE(world.RunUntil([&] { return world.InGame() && world.Shown() && world.Shown()->State == GameState::Ongoing; }, 20));
-}
-
-// Plays turns until the game is over or stop() holds; false when neither came within the limit.
-bool PlayUntil(ProgramWorld& world, HeadlessPlayer& player, const std::function<bool()>& stop) {
-  for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
-    const MavoGameData* game = world.Shown();
-    if (game && game->State == GameState::Ended) return true;
-    if (stop && stop()) return true;
-    player.Act();
-    world.Step();
-  }
-  return false;
-}
 
 TEST(ProgramSinglePlayer, AGameFromTheMenuPlayedToItsEndAndBack) {
   ProgramWorld world;
