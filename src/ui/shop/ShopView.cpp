@@ -56,10 +56,7 @@ void ShopView::SetError() {
 
 void ShopView::Init(bool productsLoadedFromServer) {
   if (_initializedWithProducts) return;
-  // Once, however often a catalogue fails to arrive.
-  if (DatabaseMasterRef && !_playerDataChanged.Attached())
-    _playerDataChanged = DatabaseMasterRef->EPlayerDataChanged.Attach(
-        [this](const PlayerData& previous, bool isPlayerAction) { PlayerDataChanged(previous, isPlayerAction); });
+  ListenToPlayerData();
   const std::shared_ptr<ShopProductDescsInventory> inventory = ProductsInventoryRef ? *ProductsInventoryRef : nullptr;
   if (!inventory || inventory->AllProducts.empty()) {
     SetError();
@@ -92,7 +89,16 @@ int ShopView::ProductSort(const ProductDesc& x, const ProductDesc& y) const {
   return x.CoinValue < y.CoinValue ? -1 : (x.CoinValue > y.CoinValue ? 1 : 0);
 }
 
+void ShopView::ListenToPlayerData() {
+  // Once, however often a catalogue fails to arrive.
+  if (DatabaseMasterRef && !_playerDataChanged.Attached())
+    _playerDataChanged = DatabaseMasterRef->EPlayerDataChanged.Attach(
+        [this](const PlayerData& previous, bool isPlayerAction) { PlayerDataChanged(previous, isPlayerAction); });
+}
+
 void ShopView::AddRewardedAdProduct() {
+  // The video tile's coins follow the balance even while no catalogue has arrived.
+  ListenToPlayerData();
   ProductDesc product;
   product.Specification = Spec::RewardedAd;
   product.CoinValue = RewardedVideoCoins();

@@ -60,6 +60,7 @@ protected:
 private:
   BaseGameSettings& Settings() const;
   std::int32_t RewardedVideoCoins() const;
+  void ListenToPlayerData();
   void SetFinishedLoading(bool fromServer);
   void SetError();
 

@@ -3,13 +3,17 @@
 // and the shop's rewarded video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ProgramGames.h"
 #include "ProgramWorld.h"
 #include "SnapshotCheck.h"
 #include "backend/account/DatabaseMaster.h"
 #include "core/MavoGameSettings.h"
+#include "core/MavoLocalStorage.h"
+#include "session/MavoMultiplayerMaster.h"
 #include "core/PlayerData.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
@@ -23,6 +27,14 @@
 #include "ui/shop/DailyBonusItemView.h"
 #include "ui/shop/DailyBonusView.h"
 #include "ui/stats/GameStatsView.h"
+#include "ui/tournament/MavoAITournamentView.h"
+#include "ui/popups/rewards/MavoLevelUpPopup.h"
+#include "ui/shop/BaseProductView.h"
+#include "ui/shop/ShopView.h"
+#include "core/XPToLevelConverter.h"
+#include "game/MavoGameClient.h"
+#include "table/view2d/MavoGameView2D.h"
+#include "platform/toolkit/Node.h"
 
 namespace program_testing {
 namespace {
@@ -132,6 +144,211 @@ TEST_F(ProgramRewards, DailyBonusOnConsecutiveDaysAndAfterAMissedDay) {
   collect(0);
   ASSERT_FALSE(HasFatalFailure());
   for (int day = 1; day < DailyBonusView::DaysInCycle; ++day) EXPECT_NE(screen.Days[static_cast<std::size_t>(day)]->GetBonusTime(), BonusTime::Past) << day;
+}
+
+// The local player's client of the game shown (the one that is no computer player).
+const BaseGameClient* Mine(ProgramWorld& world) {
+  for (const auto& client : world.Shown()->Clients)
+    if (client->IDKey().rfind("AI_", 0) != 0) return client.get();
+  return nullptr;
+}
+
+// From the menu's practice button, played to its end and back to the main menu; the local player's rank.
+int PlayPracticeGame(ProgramWorld& world, std::string* opponent = nullptr) {
+  StartSinglePlayerGame(world);
+  if (testing::Test::HasFatalFailure()) return -1;
+  HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
+  EXPECT_TRUE(PlayUntil(world, player, nullptr));
+  const BaseGameClient* mine = Mine(world);
+  EXPECT_TRUE(mine);
+  const int rank = mine ? mine->EndOfGameRank : -1;
+  if (opponent)
+    for (const auto& client : world.Shown()->Clients)
+      if (client.get() != mine) *opponent = client->PlayersName.value_or("");
+  world.RunUntil([] { return false; }, 3);
+  world.Game->Main.Hud.View->BackToMenu();
+  EXPECT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
+  return rank;
+}
+
+// Two practice games: the statistics screen counts them in its total and practice columns, none online,
+// and lists both in its history, newest first, with the players and the place each ended in.
+TEST_F(ProgramRewards, StatisticsScreenAfterTwoPracticeGames) {
+  ProgramWorld world;
+  std::vector<int> ranks;
+  std::vector<std::string> opponents(2);
+  for (int game = 0; game < 2; ++game) {
+    SCOPED_TRACE("game " + std::to_string(game + 1));
+    ranks.push_back(PlayPracticeGame(world, &opponents[static_cast<std::size_t>(game)]));
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  MainScene& m = world.Game->Main;
+  MavoGameStatsView& stats = *m.Menu.More->GameStats.View;
+  m.Menu.Menu->SetCurrentScreen(Screen::GameStats, Screen::None, false);
+  ASSERT_TRUE(world.RunUntil([&] { return stats.Columns[2].GamesPlayed->Text() == "2"; }, 30))
+      << "practice games: " << stats.Columns[2].GamesPlayed->Text();
+  const int wins = static_cast<int>(std::count(ranks.begin(), ranks.end(), 0));
+  EXPECT_EQ(stats.Columns[0].GamesPlayed->Text(), "2");
+  EXPECT_EQ(stats.Columns[1].GamesPlayed->Text(), "0");
+  EXPECT_EQ(stats.Columns[0].GamesWon->Text(), std::to_string(wins));
+  EXPECT_EQ(stats.Columns[2].GamesWon->Text(), std::to_string(wins));
+  EXPECT_TRUE(stats.FinishedLoadingContainer->ActiveSelf());
+
+  ASSERT_EQ(stats.HistoryRows.size(), 10u);
+  for (std::size_t row = 0; row < stats.HistoryRows.size(); ++row) {
+    SCOPED_TRACE("history row " + std::to_string(row));
+    const MavoGameStatsView::HistoryRow& shown = stats.HistoryRows[row];
+    ASSERT_EQ(shown.Object->ActiveSelf(), row < 2);
+    if (row >= 2) continue;
+    const int rank = ranks[1 - row];  // newest first
+    EXPECT_EQ(shown.Result->Text(), "#" + std::to_string(rank + 1)) << "practice games show no score";
+    ASSERT_FALSE(opponents[1 - row].empty());
+    EXPECT_NE(shown.Players->Text().find(opponents[1 - row]), std::string::npos) << shown.Players->Text();
+    EXPECT_EQ(shown.Time->Text().size(), std::string("2026-01-01 12:00").size()) << shown.Time->Text();
+  }
+  testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "statistics-after-two-games", world.Draw(), 60, 0.02);
+}
+
+// A game that takes the player past a level: back in the menu the level-up popup opens on the new level.
+// The double-reward button plays an ad (watched to its reward) and credits twice the reward, once, even
+// when pressed again; the continue button alone credits the single reward.
+TEST_F(ProgramRewards, LevelUpPopupAfterAGameAndItsTwoRewards) {
+  struct Case {
+    const char* name;
+    const char* button;
+    bool ad;
+    int rewards;
+  };
+  for (const Case& c : {Case{"double reward with an ad", "DoubleRewardButton", true, 2}, Case{"continue", "CollectButton", false, 1}}) {
+    SCOPED_TRACE(c.name);
+    ads::MobileAds::ResetForTests();
+    ProgramWorld world;
+    ReachMainMenuLoggedIn(world);
+    ASSERT_FALSE(HasFatalFailure());
+    MainScene& m = world.Game->Main;
+    // Levels by score, and practice games count: one point short of the next level, a won game is a
+    // level-up.
+    m.Settings->LevelDecider = BaseGameSettings::LevelDeciderType::LevelDeterminedByScore;
+    m.Settings->SinglePlayerAffectsScore = true;
+    const int startLevel = m.Backend.Database->Player()->PlayerLevel();
+    int score = m.Backend.Database->Player()->Score;
+    while (static_cast<int>(XPToLevelConverter::Instance->GetLevelFromXP(score + 1)) == startLevel) ++score;
+    m.Backend.Database->ModifyXPScoreAndCoins(0, score - m.Backend.Database->Player()->Score, 0);
+    ASSERT_EQ(m.Backend.Database->Player()->PlayerLevel(), startLevel);
+    for (int game = 0; game < 4 && m.Backend.Database->Player()->PlayerLevel() == startLevel; ++game) {
+      PlayPracticeGame(world);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    const int level = m.Backend.Database->Player()->PlayerLevel();
+    ASSERT_GT(level, startLevel) << "score " << m.Backend.Database->Player()->Score;
+
+    MavoLevelUpPopup& popup = *m.Menu.More->Rewards.LevelUp;
+    auto popupOpen = [&] {
+      for (const auto& open : BasePopupManager::Instance->OpenPopups())
+        if (open.View == &popup) return true;
+      return false;
+    };
+    ASSERT_TRUE(world.RunUntil(popupOpen, 5)) << "no level-up popup in the menu";
+    world.RunUntil([] { return false; }, 2);  // past the burst
+    EXPECT_EQ(popup.LevelUpText->Text(), std::to_string(level));
+    world.RunUntil([] { return false; }, 3);
+    const int before = Coins(world);
+    const int reward = m.Settings->LevelUpReward(level);
+    ASSERT_GT(reward, 0);
+
+    platform::toolkit::Node& button = *m.Menu.More->Rewards.Buttons.at(c.button);
+    ASSERT_TRUE(world.Pointer->Tap(button));
+    if (c.ad) {
+      world.Step();
+      m.Flow->RewardedVideoAdRequested(BaseFlowMaster::VideoAdRewardCalledLocation::LevelUpReward);  // pressed again
+      WatchAd(world, true);
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    world.RunUntil([] { return false; }, 5);
+    EXPECT_EQ(Coins(world), before + c.rewards * reward);
+    EXPECT_FALSE(popupOpen());
+    EXPECT_FALSE(m.Flow->LevelUpRewardButtonPressed());
+    EXPECT_FALSE(ads::MobileAds::Showing()) << "one ad only";
+  }
+}
+
+// The shop's rewarded-video tile, which the ad scheduler adds to the shop screen: its buy button plays an
+// ad watched to its reward, and the shop's video reward is credited once.
+TEST_F(ProgramRewards, ShopVideoTileCreditsItsRewardOnce) {
+  ProgramWorld world;
+  ReachMainMenuLoggedIn(world);
+  ASSERT_FALSE(HasFatalFailure());
+  MainScene& m = world.Game->Main;
+  world.RunUntil([] { return false; }, 5);  // the scheduler's first loads complete
+  BaseProductView* video = nullptr;
+  for (BaseProductView* tile : m.Menu.More->Shop.View->ProductViews())
+    if (tile->ProductDescRef.Specification == ProductDesc::ProductSpecification::RewardedAd) video = tile;
+  ASSERT_TRUE(video) << "no rewarded-video tile in the shop";
+  const int before = Coins(world);
+  const int reward = m.Settings->GetRewardedVideoAdReward(before);
+  EXPECT_EQ(video->ProductDescRef.CoinValue, reward);
+
+  video->BuyClicked(true);  // its buy button
+  WatchAd(world, true);
+  ASSERT_FALSE(HasFatalFailure());
+  world.RunUntil([] { return false; }, 5);
+  EXPECT_EQ(Coins(world), before + reward);
+  EXPECT_TRUE(PopupOpen("RewardedAdComplete"));
+  world.RunUntil([] { return false; }, 40);
+  EXPECT_EQ(Coins(world), before + reward);
+}
+
+// The offline tournament from the menu's tournament button: two rounds against the computer players; left
+// after its first round, the screen shows it in progress and its continue button resumes it; its last
+// round ends with the cup, and the screen then offers a new tournament.
+TEST_F(ProgramRewards, AnOfflineTournamentFromTheMenuPlayedToItsCup) {
+  using GameState = BaseGameData::GameState;
+  ProgramWorld world;
+  ReachMainMenuLoggedIn(world);
+  ASSERT_FALSE(HasFatalFailure());
+  MainScene& m = world.Game->Main;
+  m.Settings->AITournamentRounds = 2;
+  m.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::Multiround;
+  TournamentScreen& screen = m.Menu.More->Tournament;
+  ASSERT_TRUE(world.Pointer->Tap("Menu/Screens/MainMenu/TournamentButton"));
+  world.Step();
+  ASSERT_EQ(m.Menu.Menu->CurrentScreen, Screen::AITournament);
+  EXPECT_TRUE(screen.View->NoTournamentContainer->ActiveSelf());
+  EXPECT_FALSE(screen.View->MidTournamentContainer->ActiveSelf());
+
+  ASSERT_TRUE(world.Pointer->Tap(*screen.Buttons.at("NewGameButton")));
+  ASSERT_TRUE(world.RunUntil([&] { return world.Shown() && world.Shown()->State == GameState::Ongoing; }, 20));
+  EXPECT_EQ(world.Shown()->RoundLimit, 2);
+  EXPECT_EQ(world.Shown()->PlayersType, BaseGameData::GamePlayersType::Single);
+  HeadlessPlayer player(*world.Game, *world.Table, *world.Pointer);
+  ASSERT_TRUE(PlayUntil(world, player, [&] { return world.Shown()->State == GameState::EndOfRound; }));
+  world.RunUntil([] { return false; }, 2);
+
+  // Away to the menu between the rounds: the tournament waits in local storage.
+  m.Hud.View->BackToMenu();
+  ASSERT_TRUE(world.RunUntil([&] { return m.Flow->State() == BaseFlowMaster::FlowState::Menu; }, 10));
+  world.RunUntil([] { return false; }, 5);  // a while in the menu
+  ASSERT_EQ(m.Menu.Menu->CurrentScreen, Screen::AITournament);
+  ASSERT_TRUE(m.Storage->SavedAITournamentGameData());
+  EXPECT_TRUE(screen.View->MidTournamentContainer->ActiveSelf());
+  EXPECT_TRUE(screen.View->ContinueGameButton->ActiveSelf());
+  ASSERT_TRUE(world.Pointer->Tap(*screen.Buttons.at("ContinueButton")));
+  ASSERT_TRUE(world.RunUntil([&] { return world.InGame() && world.Shown() && world.Shown()->State == GameState::Ongoing; }, 30))
+      << "in game " << world.InGame() << ", state " << (world.Shown() ? static_cast<int>(world.Shown()->State) : -1);
+
+  ASSERT_TRUE(PlayUntil(world, player, nullptr));
+  ASSERT_EQ(world.Shown()->State, GameState::Ended);
+  const auto* first = dynamic_cast<const MavoGameClient*>(world.Shown()->Clients.front().get());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->ScoreSheet.size(), 2u);
+  world.RunUntil([] { return false; }, 3);
+  if (m.Hud.View->AITournamentOverTitleText) EXPECT_TRUE(m.Hud.View->AITournamentOverTitleText->ActiveSelf()) << "no cup";
+  EXPECT_FALSE(m.Storage->SavedAITournamentGameData()) << "a finished tournament is not kept";
+  world.RunUntil([] { return false; }, 3);
+  m.Hud.View->BackToMenu();
+  ASSERT_TRUE(world.RunUntil([&] { return m.Flow->State() == BaseFlowMaster::FlowState::Menu; }, 10));
+  EXPECT_EQ(m.Menu.Menu->CurrentScreen, Screen::AITournament);
+  EXPECT_TRUE(screen.View->NoTournamentContainer->ActiveSelf());
 }
 
 }  // namespace
