@@ -191,6 +191,24 @@ TEST(ShopScreenTest, LoadingErrorAndLoadedStates) {
   EXPECT_EQ(shop.TileCoins().front(), std::to_string(shop.world.Settings->GetRewardedVideoAdReward(0)));
 }
 
+// The ad scheduler adds the video tile before any catalogue has arrived (or when none ever does): its
+// coins still follow every change of the balance.
+TEST(ShopScreenTest, TheVideoTileFollowsTheCoinsWithoutACatalogue) {
+  ShopWorld shop(false);
+  shop.world.Database.Record.GoldCoins = 2000;
+  shop.view->AddRewardedAdProduct();
+  shop.view->AddRewardedAdProduct();  // a second provider set-up adds a second tile; both follow
+  ASSERT_EQ(shop.screen.Products->ChildCount(), 2u);
+  PlayerData previous = shop.world.Database.Record;
+  shop.world.Database.Record.GoldCoins = 50;
+  shop.world.Database.EPlayerDataChanged(previous, true);
+  const std::string reward = std::to_string(shop.world.Settings->GetRewardedVideoAdReward(50));
+  ASSERT_NE(reward, std::to_string(shop.world.Settings->GetRewardedVideoAdReward(2000))) << "the brackets must differ";
+  EXPECT_EQ(shop.TileCoins(), (Strings{reward, reward}));
+  shop.view->Init(false);  // the catalogue's failure later keeps one subscription
+  EXPECT_EQ(shop.world.Database.EPlayerDataChanged.SubscriberCount(), 1u);
+}
+
 TEST(ShopScreenTest, HouseAdsAreShownInARoundAndCloseByThemselves) {
   ServicesWorld world;
   platform::ScopedRandom random(3);

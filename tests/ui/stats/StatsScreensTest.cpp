@@ -2,6 +2,11 @@
 // line) and the statistics screen (requests on every show, the figures after games).
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/engine/CivilTime.h"
+#include "session/ports/BaseGameStatsManager.h"
+
 #include "UITestScene.h"
 #include "core/XPToLevelConverter.h"
 #include "platform/engine/GameObject.h"
@@ -174,6 +179,57 @@ TEST(GameStatsTest, EveryShowAsksForStatisticsAndTheFiguresFollowTheGames) {
   view.GetPlayerStatsPressed();
   EXPECT_EQ(requests, 3);
   EXPECT_FALSE(view.LoadingContainer->ActiveSelf()) << "later requests keep the figures on screen";
+}
+
+// The history rows: the newest game at the top, only as many rows as the screen was given, the score of
+// online games only, other players' names as plain text; an empty history hides every row.
+TEST(GameStatsTest, HistoryRowsShowTheLastGamesNewestFirst) {
+  class History : public BaseGameStatsManager {
+  public:
+    std::optional<AllGameHistoryDataObject> Stored;
+    void GameStarted(const BaseGameData&, const std::string&) override {}
+    void GameEnded(const BaseGameData&, const std::string&) override {}
+    const AllGameHistoryDataObject* AllGameHistoryDatas() const override { return Stored ? &*Stored : nullptr; }
+  };
+  StatsWorld world;
+  MavoGameStatsView& view = *world.Stats.View;
+  History history;
+  view.GameStatsManagerRef = &history;
+  view.Init(3);
+  ASSERT_EQ(view.HistoryRows.size(), 10u);
+  for (const auto& row : view.HistoryRows) EXPECT_FALSE(row.Object->ActiveSelf()) << "no history yet";
+
+  history.Stored.emplace();
+  for (int i = 0; i < 5; ++i) {
+    BaseGameHistoryData game;
+    game.GameStartTicks = platform::CivilTime{2026, 3, 9, 8 + i, 5}.ToTicks();
+    game.Rank = i % 3;
+    game.Score = 1200 * i;
+    game.PlayerNames = "<b>Dana</b>, Avi " + std::to_string(i);
+    game.GameType = i == 4 ? BaseGameData::GamePlayersType::Multiplayer : BaseGameData::GamePlayersType::Single;
+    history.Stored->GameHistoryList.push_back(game);
+  }
+  view.UpdateGameHistoryDataEntries();
+  struct Shown {
+    std::string time, players, result;
+  };
+  const Shown expected[] = {{"2026-03-09 12:05", "<b>Dana</b>, Avi 4", "#2  4,800"},
+                            {"2026-03-09 11:05", "<b>Dana</b>, Avi 3", "#1"},
+                            {"2026-03-09 10:05", "<b>Dana</b>, Avi 2", "#3"}};
+  for (std::size_t i = 0; i < view.HistoryRows.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const MavoGameStatsView::HistoryRow& row = view.HistoryRows[i];
+    ASSERT_EQ(row.Object->ActiveSelf(), i < 3);
+    if (i >= 3) continue;
+    EXPECT_EQ(row.Time->Text(), expected[i].time);
+    EXPECT_EQ(row.Players->Text(), expected[i].players);
+    EXPECT_FALSE(row.Players->RichText()) << "names are never markup";
+    EXPECT_EQ(row.Result->Text(), expected[i].result);
+  }
+
+  history.Stored.reset();
+  view.UpdateGameHistoryDataEntries();
+  for (const auto& row : view.HistoryRows) EXPECT_FALSE(row.Object->ActiveSelf());
 }
 
 }  // namespace
