@@ -27,7 +27,7 @@ public:
 
   bool CanShowPrivateGameInvitation() const { return _canShowPrivateGameInvitation; }
 
-  // Offline tournament, the level-up popup's set-up and the strip's store button.
+  // Offline tournament (and the profile strip's store button).
   MavoAITournamentView* MavoAITournamentViewRef = nullptr;
   void GotoSingleRounded();
   void TryReenteringSavedTournamentGame();
