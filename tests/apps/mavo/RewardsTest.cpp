@@ -30,6 +30,7 @@
 #include "ui/tournament/MavoAITournamentView.h"
 #include "ui/popups/rewards/MavoLevelUpPopup.h"
 #include "ui/shop/BaseProductView.h"
+#include "ui/shop/MavoProductView.h"
 #include "ui/shop/ShopView.h"
 #include "core/XPToLevelConverter.h"
 #include "game/MavoGameClient.h"
@@ -272,30 +273,39 @@ TEST_F(ProgramRewards, LevelUpPopupAfterAGameAndItsTwoRewards) {
   }
 }
 
-// The shop's rewarded-video tile, which the ad scheduler adds to the shop screen: its buy button plays an
-// ad watched to its reward, and the shop's video reward is credited once.
-TEST_F(ProgramRewards, ShopVideoTileCreditsItsRewardOnce) {
-  ProgramWorld world;
-  ReachMainMenuLoggedIn(world);
-  ASSERT_FALSE(HasFatalFailure());
-  MainScene& m = world.Game->Main;
-  world.RunUntil([] { return false; }, 5);  // the scheduler's first loads complete
-  BaseProductView* video = nullptr;
-  for (BaseProductView* tile : m.Menu.More->Shop.View->ProductViews())
-    if (tile->ProductDescRef.Specification == ProductDesc::ProductSpecification::RewardedAd) video = tile;
-  ASSERT_TRUE(video) << "no rewarded-video tile in the shop";
-  const int before = Coins(world);
-  const int reward = m.Settings->GetRewardedVideoAdReward(before);
-  EXPECT_EQ(video->ProductDescRef.CoinValue, reward);
+// The rewarded-video tiles: the shop's, which the ad scheduler adds, and the daily-bonus screen's. Each
+// buy button plays an ad watched to its reward, and the video reward for the balance is credited once.
+TEST_F(ProgramRewards, VideoTilesCreditTheirRewardOnce) {
+  for (const char* place : {"shop", "daily bonus"}) {
+    SCOPED_TRACE(place);
+    ads::MobileAds::ResetForTests();
+    ProgramWorld world;
+    ReachMainMenuLoggedIn(world);
+    ASSERT_FALSE(HasFatalFailure());
+    MainScene& m = world.Game->Main;
+    world.RunUntil([] { return false; }, 5);  // the scheduler's first loads complete
+    BaseProductView* video = nullptr;
+    if (std::string(place) == "shop") {
+      for (BaseProductView* tile : m.Menu.More->Shop.View->ProductViews())
+        if (tile->ProductDescRef.Specification == ProductDesc::ProductSpecification::RewardedAd) video = tile;
+    } else {
+      video = m.Menu.More->DailyBonus.RewardedVideo;
+      EXPECT_TRUE(m.Menu.More->DailyBonus.View->RewardedVideoAdActiveContainer->ActiveSelf());
+    }
+    ASSERT_TRUE(video) << "no rewarded-video tile";
+    const int before = Coins(world);
+    const int reward = m.Settings->GetRewardedVideoAdReward(before);
+    EXPECT_EQ(video->ProductDescRef.CoinValue, reward) << "the tile shows what it pays";
 
-  video->BuyClicked(true);  // its buy button
-  WatchAd(world, true);
-  ASSERT_FALSE(HasFatalFailure());
-  world.RunUntil([] { return false; }, 5);
-  EXPECT_EQ(Coins(world), before + reward);
-  EXPECT_TRUE(PopupOpen("RewardedAdComplete"));
-  world.RunUntil([] { return false; }, 40);
-  EXPECT_EQ(Coins(world), before + reward);
+    video->BuyClicked(true);  // its buy button
+    WatchAd(world, true);
+    ASSERT_FALSE(HasFatalFailure());
+    world.RunUntil([] { return false; }, 5);
+    EXPECT_EQ(Coins(world), before + reward);
+    EXPECT_TRUE(PopupOpen("RewardedAdComplete"));
+    world.RunUntil([] { return false; }, 40);
+    EXPECT_EQ(Coins(world), before + reward);
+  }
 }
 
 // The offline tournament from the menu's tournament button: two rounds against the computer players; left
