@@ -2,6 +2,7 @@
 // controller, and the wiring between them. The flow controller's start-up runs their Init calls in its
 // order; this file only creates and connects.
 #include "GameScenes.h"
+#include "InvitationScene.h"
 
 #include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
@@ -237,6 +238,7 @@ void GameScenes::BuildMainScene() {
   m.Flow = &flow.AddComponent<MavoFlowMaster>();
   if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, *m.Backend.Database);
   WireMainScene();
+  mavo_app::BuildInvitationScene(m, Stage);
 }
 
 void GameScenes::WireMainScene() {
