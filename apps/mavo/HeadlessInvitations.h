@@ -1,8 +1,9 @@
 #pragma once
 // The headless program's ways into a game with people it knows, for `mavo --headless --play` and the
 // program's tests: "invite:ID" sets up a private game with that player invited, "invited" accepts the
-// first invitation that arrives and "decline" declines it, "invitational" sets up a game joinable by its
-// code and "join:CODE" joins one. Each prints the lines the tests wait on ("player id ...",
+// first invitation that arrives and "decline" declines it, "invited-on-go" accepts it once a file "go"
+// appears in the data folder, "invitational" sets up a game joinable by its code and "join:CODE" joins
+// one. Each prints the lines the tests wait on ("player id ...",
 // "room code ...", "invitation shown", ...).
 #include <functional>
 #include <string>
@@ -21,7 +22,9 @@ bool IsInvitationPlay(const std::string& play);
 bool EnterGame(GameScenes& game, platform::toolkit::HeadlessDriver& pointer, const std::string& play,
                const std::function<bool(const std::function<bool()>&, double)>& runUntil);
 // Once a frame during the game: the host of a private or invitational room starts it as soon as a second
-// person has joined (the waiting room's start button).
+// person has joined (the waiting room's start button); every new toast and titled popup is printed
+// ("toast: TEXT", "popup: TITLEKEY").
 void StartWhenJoined(GameScenes& game);
+void PrintNewPopups(GameScenes& game);
 
 }  // namespace headless_invitations

@@ -131,7 +131,15 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
       return 1;
     }
     if (online && gameTime > real) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (invitation) headless_invitations::StartWhenJoined(game);
+    if (invitation) {
+      headless_invitations::StartWhenJoined(game);
+      // A room that could not be joined sends the player back to the menu: the run ends there.
+      if (game.Main.Flow->State() == BaseFlowMaster::FlowState::Menu) {
+        headless_invitations::PrintNewPopups(game);
+        std::cout << "back in the main menu without a game" << std::endl;
+        return 0;
+      }
+    }
     player.Act();
     frame(platform::HeadlessRunner::kDefaultFrameStep);
     gameTime += platform::HeadlessRunner::kDefaultFrameStep;

@@ -4,12 +4,14 @@
 // the real clock, so the limits here are generous and nothing is timed.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "ChildProcess.h"
 #include "CloudProcess.h"
+#include "platform/base/FileIO.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,10 +22,13 @@ using namespace std::chrono_literals;
 struct Services {
   testing_support::TempDir dir{false};
   cloud_test::CloudProcess cloud{(dir.Path() / "cloud.db").string()};
-  ChildProcess rooms{{MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string()}};
+  ChildProcess rooms;
   std::string roomsUrl;
 
-  Services() {
+  // emptyRoomTtlMs: how long the room service keeps a room nobody is in.
+  explicit Services(const std::string& emptyRoomTtlMs = "600000")
+      : rooms({MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string(), "--max-empty-room-ttl-ms",
+               emptyRoomTtlMs}) {
     if (auto listening = rooms.WaitForLine("listening on 127.0.0.1:")) roomsUrl = "ws://127.0.0.1:" + std::to_string(std::stoi(*listening));
   }
   bool Running() const { return cloud.Running() && !roomsUrl.empty(); }
@@ -75,6 +80,44 @@ TEST(ProgramInvitations, AnInvitationalGameIsJoinedByItsRoomCodeAndPlayed) {
   EXPECT_EQ(code->size(), 6u) << *code;
   auto joiner = services.Start("b", "join:" + *code);
   ExpectPlayedTogether(*creator, *joiner);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramInvitations, ADeclinedInvitationIsToldToTheInviter) {
+  Services services;
+  ASSERT_TRUE(services.Running()) << services.rooms.output;
+  auto invited = services.Start("b", "decline");
+  auto invitedID = invited->WaitForLine("player id ", 120s);
+  ASSERT_TRUE(invitedID) << invited->output;
+  auto inviter = services.Start("a", "invite:" + *invitedID);
+  ASSERT_TRUE(invited->WaitForLine("invitation declined", 180s)) << invited->output << inviter->output;
+  EXPECT_EQ(invited->Wait(60s), 0) << invited->output;
+  auto told = inviter->WaitForLine("toast: ", 120s);
+  ASSERT_TRUE(told) << inviter->output;
+  EXPECT_NE(told->find("declined your invitation"), std::string::npos) << *told;
+  inviter->Signal(SIGTERM);
+}
+
+// The inviter's program goes away with its room before the invitation is accepted: the accept finds no
+// room and ends cleanly back in the menu, the invitation taken off the list.
+TEST(ProgramInvitations, AnInvitationWhoseRoomIsGoneEndsBackInTheMenu) {
+  Services services("0");
+  ASSERT_TRUE(services.Running()) << services.rooms.output;
+  auto invited = services.Start("b", "invited-on-go");
+  auto invitedID = invited->WaitForLine("player id ", 120s);
+  ASSERT_TRUE(invitedID) << invited->output;
+  auto inviter = services.Start("a", "invite:" + *invitedID);
+  ASSERT_TRUE(invited->WaitForLine("invitation shown from ", 180s)) << invited->output << inviter->output;
+  inviter->Signal(SIGKILL);
+  inviter->Wait(20s);
+  platform::WriteFileAtomic(services.dir.Path() / "b" / "go", "");
+  ASSERT_TRUE(invited->WaitForLine("back in the main menu without a game", 180s)) << invited->output;
+  EXPECT_NE(invited->output.find("no such room"), std::string::npos) << invited->output;
+  EXPECT_EQ(invited->output.find("game started in "), std::string::npos) << invited->output;
+  EXPECT_EQ(invited->Wait(60s), 0) << invited->output;
 }
 
 }  // namespace
