@@ -145,6 +145,10 @@ public:
   bool LevelUpRewardButtonPressed() const { return _levelUpRewardButtonPressed; }
   std::int32_t PendingDailyBonusCredit() const { return _pendingDailyBonusCredit; }
 
+  static constexpr const char* kFailSafeMenuReturn = "FailSafeMenuReturn";
+  static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
+  static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
+
   // Invitations and joining.
   SocialMaster* SocialMasterRef = nullptr;
   FirebaseNetworkMessageMaster* FirebaseNetworkMessageMasterRef = nullptr;  // optional
@@ -168,10 +172,6 @@ public:
   virtual std::string GetInvitationalGameInviteText(const std::string& /*roomCode*/) const { return {}; }
   bool PendingPrivateGameOnLeave() const { return _pendingPrivateGameOnLeave; }
   static constexpr const char* kRecheckPrivateGameInvitations = "RecheckPrivateGameInvitations";
-
-  static constexpr const char* kFailSafeMenuReturn = "FailSafeMenuReturn";
-  static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
-  static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
 
 protected:
   void Start() override;
