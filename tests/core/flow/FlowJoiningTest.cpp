@@ -33,11 +33,20 @@ public:
   void SendFriendRemoved(const std::string&) override {}
 };
 
+class CountingDatabase : public OfflineDatabase {
+public:
+  int Checks = 0;
+  void CheckPrivateGameInvitations() override { ++Checks; }
+};
+
 struct Joining : FlowFixture {
   RecordingSocial Social;
   RecordingMessages Messages;
+  CountingDatabase Counting;
   Joining() {
-    Database.Record.FullName = "Dana";
+    Counting.Record = Database.Record;
+    Counting.Record.FullName = "Dana";
+    Flow->DatabaseMasterRef = &Counting;
     Flow->SocialMasterRef = &Social;
     Flow->FirebaseNetworkMessageMasterRef = &Messages;
     Start();
@@ -102,6 +111,22 @@ TEST(InvitationAnswers, TheJoinRequestCountsForTheCompetitionsAndIsKeptForPlayAg
   EXPECT_EQ(saved->Name, std::optional<std::string>("room"));
   const std::vector<std::string> listing = {"MavoHighScore", "PvPCompetition"};
   EXPECT_EQ(saved->CompetitionListing, std::optional<std::vector<std::string>>(listing));
+}
+
+TEST(InvitationMessage, TheToastNamesTheInviterAndTheInvitationsAreReadAgainHalfASecondLater) {
+  Joining f;
+  f.Settings->AllowPrivateGame = true;
+  const int before = f.Counting.Checks;
+  f.Messages.EPrivateGameInviteSent.Raise("Noa");
+  ASSERT_FALSE(f.Popups.Shown.empty());
+  const PopupData& toast = *f.Popups.Shown.back();
+  EXPECT_TRUE(toast.TitleKey.empty());
+  EXPECT_EQ(toast.ContentKey, "0invitedyoutoplay");
+  EXPECT_EQ(toast.ContentReplacers, std::optional<std::vector<std::string>>(std::vector<std::string>{"Noa"}));
+  f.Runner.RunFor(0.4);
+  EXPECT_EQ(f.Counting.Checks, before);
+  f.Runner.RunFor(0.2);
+  EXPECT_EQ(f.Counting.Checks, before + 1);
 }
 
 }  // namespace
