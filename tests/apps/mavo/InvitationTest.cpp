@@ -15,7 +15,10 @@
 #include "game/BasePreGameData.h"
 #include "platform/toolkit/Button.h"
 #include "ui/friends/MavoPendingPrivateGamesPopupView.h"
+#include "ui/UIFactory.h"
 #include "ui/popups/BasePopupManager.h"
+#include "ui/popups/MavoToastNotification.h"
+#include "platform/toolkit/Label.h"
 #include "ui/setup/MavoCustomGameViewInvitational.h"
 #include "ui/setup/MavoCustomGameViewPrivate.h"
 
@@ -121,6 +124,23 @@ TEST(PendingInvitationPopup, TheSecondOfThreeInvitationsInEnglishAndHebrew) {
   f.world.RunUntil([] { return false; }, 1.0);
   testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "pending-invitation-hebrew", f.world.Draw());
   f.m.Translate->SetCurrentLanguage(TranslateUtil::LanguageName::English);
+}
+
+TEST(PendingInvitationPopup, TheLastInvitationGoneClosesTheOpenPopupWithAToastAndLeavesAClosedOneAlone) {
+  InMenu f;
+  MavoPendingPrivateGamesPopupView& popup = *f.m.PendingPopup.View;
+  const std::string toast = TranslateUtil::Translate("thatinvitationisnolongeravailable");
+  auto toastShown = [&] { return ui_factory::LabelOf(*f.m.Popups.Toast->NotificationText).Text() == toast; };
+  popup.PrivateGameInviteNotificationCountUpdated(0);
+  f.world.Step();
+  EXPECT_FALSE(toastShown()) << "closed: nothing to say";
+  BasePopupManager::Instance->ShowPopup(popup, false);
+  popup.PrivateGameInviteNotificationCountUpdated(2);
+  EXPECT_TRUE(ViewOpen(&popup));
+  popup.PrivateGameInviteNotificationCountUpdated(0);
+  f.world.Step();
+  EXPECT_FALSE(ViewOpen(&popup));
+  EXPECT_TRUE(toastShown());
 }
 
 }  // namespace
