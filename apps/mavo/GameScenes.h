@@ -26,6 +26,7 @@
 #include "ui/screens/MenuPrefabs.h"
 #include "services/ServicesScene.h"
 #include "ui/setup/SetupPrefabs.h"
+#include "ui/friends/PendingPopupPrefab.h"
 #include "table/view3d/TableSceneBuilder.h"
 
 class ApplicationFocusHelper;
@@ -113,6 +114,8 @@ struct MainScene {
   BackendParts Backend;
   mavo_app::SocialSceneRefs SocialRefs;
   mavo_app::SocialScene Social;  // invitations, the inbox, the competitions and the social master
+  // Invitations and joining: the pending-invitation popup.
+  PendingPopupParts PendingPopup;
 };
 
 class GameScenes {

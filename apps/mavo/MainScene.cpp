@@ -3,6 +3,7 @@
 // order; this file only creates and connects.
 #include "GameScenes.h"
 #include "RewardsScene.h"
+#include "InvitationScene.h"
 
 #include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
@@ -238,6 +239,7 @@ void GameScenes::BuildMainScene() {
   m.Flow = &flow.AddComponent<MavoFlowMaster>();
   if (Options.Debug) m.Console = &BuildDebugConsole(scene, Stage, *m.Backend.Database);
   WireMainScene();
+  mavo_app::BuildInvitationScene(m, Stage);
 }
 
 void GameScenes::WireMainScene() {

@@ -65,12 +65,10 @@ void InitSocial(SocialScene& s, const SocialSceneRefs& refs) {
   }
   backend::FirebaseNetworkMessageMaster* messages = s.Messages;
   backend::MavoSocialMaster* social = s.Social;
-  backend::PrivateGamesFirebaseManager* games = s.PrivateGames;
   s.Competitions->EFriendRemoved.Subscribe([messages](const std::optional<std::string>& id) {
     if (id) messages->SendFriendRemoved(*id);
   });
   s.Messages->EFriendRemovedReceived.Subscribe([social](const std::string& id) { social->RemoveFriendMessegeRecieved(id); });
-  s.Messages->EPrivateGameInviteSent.Subscribe([games](const std::string&) { games->FindMyPrivateGames(); });
 }
 
 }  // namespace mavo_app

@@ -38,7 +38,7 @@ struct SocialSceneRefs {
   ISoundPlayer* Sound = nullptr;
   // Views; each may be absent until its screen is built.
   backend::AppInviteFriendsView* FriendsView = nullptr;
-  backend::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
+  ::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
   IPopupView* InvitationalPopup = nullptr;
   backend::PvPCompetitionView* PvPView = nullptr;
   backend::PeriodicHighScoreView* HighScoreView = nullptr;
@@ -62,7 +62,7 @@ SocialScene BuildSocial(const SocialSceneRefs& refs);
 // The start-up's Init calls in their order (invitation calls and inbox with the player-data master,
 // competitions after the sound service, the social master with the views), then the handlers the flow
 // keeps between them: the competition listing after each login, the "FriendRemoved" message after a
-// deleted line, a received removal dropping the friend, a received invitation rechecking the invitations.
+// deleted line, a received removal dropping the friend (a received invitation is the flow controller's).
 void InitSocial(SocialScene& scene, const SocialSceneRefs& refs);
 
 }  // namespace mavo_app

@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "GameScenes.h"
+#include "HeadlessInvitations.h"
 #include "HeadlessPlayer.h"
 #include "game/MavoGameData.h"
 #include "session/MavoMultiplayerMaster.h"
@@ -41,12 +43,13 @@ namespace rd = platform::render;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mavo [--headless [--play practice|online]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
+    "usage: mavo [--headless [--play practice|online|...]] [--data-dir DIR] [--realtime ws://HOST:PORT]\n"
     "            [--cloud URL] [--debug]\n"
     "  --realtime   the room service for online games (default: $MAVO_REALTIME; none: offline only)\n"
     "  --cloud      the backend service, e.g. http://127.0.0.1:7421 (default: $MAVO_CLOUD; none: the\n"
     "               embedded service on backend.db in the data folder)\n"
-    "  --play       headless only: play one game from the main menu, then return to it and exit\n"
+    "  --play       headless only: play one game from the main menu, then return to it and exit; with\n"
+    "               invite:ID, invited, decline, invitational or join:CODE a private or invitational game\n"
     "  --debug      the development console (its button at the top right; left shift + Q/W/E/R: game speed)\n";
 
 int Fail(const std::string& message, int code) {
@@ -80,7 +83,8 @@ bool DataFolderUsable(const std::filesystem::path& folder, std::string& reason) 
 // HeadlessPlayer, back to the menu at the end. An online game runs at the pace of the real clock (the
 // other players and the room service live on it); a practice game runs as fast as it can.
 int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::string& play) {
-  const bool online = play == "online";
+  const bool invitation = headless_invitations::IsInvitationPlay(play);
+  const bool online = play == "online" || invitation;
   auto frame = [&](double seconds) {
     runner.Step(seconds);
     game.TableScene.Update(static_cast<float>(seconds));
@@ -88,9 +92,30 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
   HeadlessTableDriver table(*game.Main.Table.View, game.Stage, game.TableScene, frame);
   platform::toolkit::HeadlessDriver pointer(game.Stage);
   HeadlessPlayer player(game, table, pointer);
-  if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) return 1;
   const auto started = std::chrono::steady_clock::now();
   double gameTime = 0;
+  // The backend and the other device answer on the real clock: game time never runs ahead of it.
+  auto pacedUntil = [&](const std::function<bool()>& done, double realSeconds) {
+    const auto from = std::chrono::steady_clock::now();
+    while (!done()) {
+      const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() > realSeconds) return false;
+      if (gameTime > real) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      frame(platform::HeadlessRunner::kDefaultFrameStep);
+      gameTime += platform::HeadlessRunner::kDefaultFrameStep;
+    }
+    return true;
+  };
+  if (invitation) {
+    if (!headless_invitations::EnterGame(game, pointer, play, pacedUntil)) {
+      // A declined invitation ends the run without a game, back in the menu.
+      if (play == "decline" && game.InMainMenu()) return 0;
+      platform::Log::Error("no way into the game");
+      return 1;
+    }
+  } else if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) {
+    return 1;
+  }
   bool seated = false;
   while (true) {
     const MavoGameData* shown = player.Shown();
@@ -106,6 +131,15 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
       return 1;
     }
     if (online && gameTime > real) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (invitation) {
+      headless_invitations::StartWhenJoined(game);
+      // A room that could not be joined sends the player back to the menu: the run ends there.
+      if (game.Main.Flow->State() == BaseFlowMaster::FlowState::Menu) {
+        headless_invitations::PrintNewPopups(game);
+        std::cout << "back in the main menu without a game" << std::endl;
+        return 0;
+      }
+    }
     player.Act();
     frame(platform::HeadlessRunner::kDefaultFrameStep);
     gameTime += platform::HeadlessRunner::kDefaultFrameStep;
@@ -235,8 +269,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--headless") {
       options.Headless = true;
     } else if (arg == "--play") {
-      if (!hasValue || (std::strcmp(argv[i + 1], "practice") != 0 && std::strcmp(argv[i + 1], "online") != 0))
-        return Fail("--play needs practice or online\n" + std::string(kUsage), 2);
+      if (!hasValue || (std::strcmp(argv[i + 1], "practice") != 0 && std::strcmp(argv[i + 1], "online") != 0 &&
+                        !headless_invitations::IsInvitationPlay(argv[i + 1])))
+        return Fail("--play needs practice, online or an invitation road\n" + std::string(kUsage), 2);
       play = argv[++i];
     } else if (arg == "--realtime") {
       if (!hasValue) return Fail("--realtime needs an address\n" + std::string(kUsage), 2);

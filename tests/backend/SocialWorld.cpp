@@ -49,6 +49,9 @@ SocialDevice::SocialDevice(Device& device) : Base(device) {
   Social->BaseGameSettingsRef = device.Settings;
   Use();
   mavo_app::InitSocial(scene, refs);
+  // What the flow controller does with a received invitation: the invitations are read again.
+  backend::PrivateGamesFirebaseManager* games = PrivateGames;
+  Messages->EPrivateGameInviteSent.Subscribe([games](const std::string&) { games->FindMyPrivateGames(); });
 
   auto record = [this](std::string line) { Events.push_back(std::move(line)); };
   Messages->EPrivateGameInviteSent.Subscribe([record](const std::string& name) { record("EPrivateGameInviteSent " + name); });

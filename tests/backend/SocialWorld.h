@@ -56,13 +56,13 @@ public:
 class RecordingPendingPopup : public backend::BasePendingPrivateGamesPopupView {
 public:
   RecordingPendingPopup() { popupName = "PendingPrivateGames"; }
-  std::optional<PrivateSingleGameData> Shown;
+  std::optional<PrivateGameInvitation> Shown;
   std::optional<InvitationalGame> ShownGame;
   std::int32_t Count = 0;
   void Fill(const PopupData&) override {}
   bool ShowPopup() override { return true; }
   void SetLoading() override {}
-  void SetGameData(const PrivateSingleGameData& invitation, std::int32_t, std::int32_t) override { Shown = invitation; }
+  void SetGameData(const PrivateGameInvitation& invitation, std::int32_t, std::int32_t) override { Shown = invitation; }
   void SetGameData(const InvitationalGame& game) override { ShownGame = game; }
   void PrivateGameInviteNotificationCountUpdated(std::int32_t count) override { Count = count; }
 };

@@ -147,13 +147,13 @@ public:
   // ---- [invitations] (DatabaseMasterPrivateGames.cpp) -----------------------------------------------
   void CreatePrivateGameInvitation(const std::string& roomName, const std::vector<std::string>& invitees,
                                    const std::string& inviterID, const std::string& playerName,
-                                   std::int32_t gameValueIndex, std::int32_t turnTimeIndex);
-  void CreateInvitationalGame(const std::string& roomName, std::int32_t gameValueIndex, std::int32_t turnTimeIndex);
+                                   std::int32_t gameValueIndex, std::int32_t turnTimeIndex) override;
+  void CreateInvitationalGame(const std::string& roomName, std::int32_t gameValueIndex, std::int32_t turnTimeIndex) override;
   void FindInvitationalGame(const std::string& roomCode);
   // Private and Invitational games only; other types: nothing.
   void DeleteGameInvitation(const std::string& roomName, BaseGameData::GamePlayersType gameType);
   void PrivateGameInvitationDeclined(const std::string& roomName, const std::string& rejecterID);
-  void CheckPrivateGameInvitations();
+  void CheckPrivateGameInvitations() override;
   void SetPrivateGameDBListeners(const std::vector<PrivateSingleGameData>& pendingGames);
 
   // ---- [statistics] ---------------------------------------------------------------------------------

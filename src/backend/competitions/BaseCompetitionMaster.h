@@ -40,7 +40,7 @@ public:
   void GetCompetitionStatus();
   virtual void GotCompetitionStatus();
 
-  bool IsCompetitionClearedForPlay(const BasePreGameData& preGameData);
+  bool IsCompetitionClearedForPlay(const BasePreGameData& preGameData) override;
   bool IsCompetitionOverrideRegularCharge(const BaseGameData& gameData, const Listing& competitionListing) override;
   bool IsCompetitionOverrideRegularCharge(std::int32_t gameValueIndex, const Listing& competitionListing);
   bool IsCompetitionOverrideRegularPrize(std::int32_t gameValueIndex, const Listing& competitionListing);

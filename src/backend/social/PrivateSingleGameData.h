@@ -1,6 +1,6 @@
 #pragma once
 // Private and invitational game records: one private-game invitation, the reply of
-// "FindMyPrivateGames", and a room joinable by its code.
+// "FindMyPrivateGames"; a room joinable by its code is InvitationalGame.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -9,6 +9,8 @@
 #include "backend/layer/BaseUserData.h"
 #include "core/PlayerData.h"
 #include "platform/json/JsonRecord.h"
+#include "session/ports/InvitationalGame.h"
+#include "session/ports/BasePendingPrivateGamesPopupView.h"
 
 class PrivateSingleGameData {
 public:
@@ -20,6 +22,8 @@ public:
 
   // One record per entry of Players, in order.
   std::vector<PlayerData> PlayerDatas() const;
+  // The form the pending-invitation popup shows.
+  PrivateGameInvitation ToInvitation() const { return {RoomName, InviterID, PlayerDatas(), GameValueIndex, TurnTimeIndex}; }
   std::string ToString() const;
 
   static constexpr auto JsonFields() {
@@ -35,20 +39,6 @@ class PrivateGamesData {
 public:
   std::vector<PrivateSingleGameData> MyGames;
   static constexpr auto JsonFields() { return std::make_tuple(platform::JsonField("MyGames", &PrivateGamesData::MyGames)); }
-};
-
-class InvitationalGame {
-public:
-  std::string RoomName;
-  std::string RoomCode;
-  std::int32_t GameValueIndex = 0;
-  std::int32_t TurnTimeIndex = 0;
-  PlayerData CreatorUserData;
-
-  std::string ToString() const {
-    return "CreatorUserData: " + CreatorUserData.ToString() + ", RoomCode: " + RoomCode +
-           ", GameValueIndex: " + std::to_string(GameValueIndex) + ", TurnTimeIndex: " + std::to_string(TurnTimeIndex);
-  }
 };
 
 class FriendsListData {

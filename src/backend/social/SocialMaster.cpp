@@ -365,7 +365,7 @@ void SocialMaster::ShowPendingGameInvitations() {
   if (IsPending(CurrentInvitation->RoomName)) {
     ShowPendingPopup(false);
     if (PendingPrivateGamesPopupViewRef)
-      PendingPrivateGamesPopupViewRef->SetGameData(*CurrentInvitation, IndexOf(CurrentInvitation),
+      PendingPrivateGamesPopupViewRef->SetGameData(CurrentInvitation->ToInvitation(), IndexOf(CurrentInvitation),
                                                    static_cast<std::int32_t>(_pendingGameInvitations.size()));
     return;
   }
@@ -451,8 +451,18 @@ void SocialMaster::InvitationalGameAccepted() {
   EJoinRoom(request, 0, std::string());
 }
 
+void MavoSocialMaster::FindInvitationalGame(const std::string& roomCode) {
+  // A found game is joined at once, so the popup only shows (loading) when the lookup is slow.
+  if (PendingPrivateGamesPopupViewRef) PendingPrivateGamesPopupViewRef->SetLoading();
+  CancelInvoke("ShowPendingInvitationalGamePopup");
+  Invoke("ShowPendingInvitationalGamePopup", ShowPendingInvitationalGamePopupDelay, [this] { ShowPendingInvitationalGamePopup(); });
+  if (PrivateGamesRef) PrivateGamesRef->GetInvitationalGameByRoomCode(roomCode);
+}
+
 void MavoSocialMaster::InvitationalGameFound(std::shared_ptr<const InvitationalGame> game) {
   if (!game) {
+    // Without this the loading popup would open over the wrong-code popup.
+    CancelInvoke("ShowPendingInvitationalGamePopup");
     ClearCurrentInvitationalGame();
     CloseInvitationalPopup();
     auto request = std::make_shared<PopupData>();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "session/ports/SocialMaster.h"
 
 class BaseGameSettings;
+class BasePendingPrivateGamesPopupView;
 class BasePreGameData;
 class DatabaseMaster;
 class IPopupView;
@@ -29,7 +31,6 @@ namespace backend {
 
 class AppInviteFriendsView;
 class BaseCompetitionMaster;
-class BasePendingPrivateGamesPopupView;
 class PrivateGamesFirebaseManager;
 
 class SocialMaster : public platform::Component, public ::SocialMaster {
@@ -48,17 +49,12 @@ public:
   ISoundPlayer* SoundRef = nullptr;
   std::vector<NotificationIconView*> PrivateGameNotifications;
 
-  Event<const std::vector<std::string>&> EInviteFriendsSelected;
-  Event<std::int32_t> EPrivateGameInviteNotificationCountUpdated;
+  // EInviteFriendsSelected, EPrivateGameInviteNotificationCountUpdated, EJoinRoom, the two data-updated
+  // events and CurrentInvitationPreGameData are the port's.
   Event<> EMainMenuRequested;
-  // preGameData, seatNum, inviterID
-  Event<std::shared_ptr<BasePreGameData>, std::int32_t, const std::string&> EJoinRoom;
-  Event<> EInvitationalGameDataUpdated;
-  Event<> EPrivateGameDataUpdated;
   Event<const std::string&> EPrivateGameAccepted;  // the invitational game's creator
 
   std::shared_ptr<const PrivateSingleGameData> CurrentInvitation;
-  std::shared_ptr<BasePreGameData> CurrentInvitationPreGameData;
   std::shared_ptr<const InvitationalGame> CurrentInvitationalGame;
 
   void Init();
@@ -77,25 +73,29 @@ public:
   void RemoveFriendFromFriendList();
   void RemoveFriendMessegeRecieved(const std::string& removedPlayer);
   void RefreshFriendList();
-  void StopGetFriendsOnlineState();
+  void StopGetFriendsOnlineState() override;
 
   void PrivateGameFoundOnServer(const PrivateGamesData& data);
   void UpdatePrivateGameInviteNotificationCount();
-  bool HasPendingInvitations() const { return !_pendingGameInvitations.empty(); }
-  void ShowFirstGameInvitation();
+  bool HasPendingInvitations() const override { return !_pendingGameInvitations.empty(); }
+  void ShowFirstGameInvitation() override;
   void ShowNextGameInvitation(bool up);
-  void InvitationAccepted();
-  void InvitationDeclined();
+  void InvitationAccepted() override;
+  void InvitationDeclined() override;
+  std::string CurrentInviterID() const override { return CurrentInvitation ? CurrentInvitation->InviterID : std::string(); }
+  std::optional<std::string> CurrentInvitationalRoomCode() const override {
+    return CurrentInvitationalGame ? std::optional<std::string>(CurrentInvitationalGame->RoomCode) : std::nullopt;
+  }
   void DeletePrivateGameInvitation(const std::string& roomName) override;
   void DeleteInvitationalGameInvitation(const std::string& roomName) override;
   void RemoveRoomFromPendingInvitations(const std::string& roomName);
   std::shared_ptr<const PrivateSingleGameData> GetPrivateGameStatusByRoomName(const std::string& roomName) const;
   void PrivateGameCreated(std::shared_ptr<const PrivateSingleGameData> data);
   void InvitationalGameCreated(std::shared_ptr<const InvitationalGame> game);
-  virtual void FindInvitationalGame(const std::string& roomCode);
+  void FindInvitationalGame(const std::string& roomCode) override;
   virtual void InvitationalGameFound(std::shared_ptr<const InvitationalGame> game);
-  virtual void InvitationalGameAccepted();
-  void ClearCurrentInvitationalGame() { CurrentInvitationalGame.reset(); }
+  void InvitationalGameAccepted() override;
+  void ClearCurrentInvitationalGame() override { CurrentInvitationalGame.reset(); }
 
   const std::vector<std::shared_ptr<const PrivateSingleGameData>>& PendingGameInvitations() const { return _pendingGameInvitations; }
   const std::vector<FriendStatus>& FriendsList() const { return _friendsList; }
@@ -131,6 +131,10 @@ class MavoSocialMaster : public SocialMaster {
 public:
   BasePendingPrivateGamesPopupView* MavoPendingPrivateGamesPopupViewRef = nullptr;
 
+  // A lookup that answers within this time joins without the popup ever showing.
+  double ShowPendingInvitationalGamePopupDelay = 1.0;
+
+  void FindInvitationalGame(const std::string& roomCode) override;
   void InvitationalGameFound(std::shared_ptr<const InvitationalGame> game) override;
   void ShowPendingInvitationalGamePopup();
 };

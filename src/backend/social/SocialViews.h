@@ -6,6 +6,7 @@
 #include "backend/social/FriendStatus.h"
 #include "backend/social/PrivateSingleGameData.h"
 #include "core/Event.h"
+#include "session/ports/BasePendingPrivateGamesPopupView.h"
 #include "session/ports/IPopupView.h"
 
 namespace backend {
@@ -23,13 +24,6 @@ public:
   virtual std::vector<FriendStatus> GetSelectedFriends() const = 0;
 };
 
-class BasePendingPrivateGamesPopupView : public virtual IPopupView {
-public:
-  virtual void SetLoading() = 0;
-  // invitationIndex: its position in the pending list; count: the pending count.
-  virtual void SetGameData(const PrivateSingleGameData& invitation, std::int32_t invitationIndex, std::int32_t count) = 0;
-  virtual void SetGameData(const InvitationalGame& game) = 0;
-  virtual void PrivateGameInviteNotificationCountUpdated(std::int32_t count) = 0;
-};
+using BasePendingPrivateGamesPopupView = ::BasePendingPrivateGamesPopupView;
 
 }  // namespace backend

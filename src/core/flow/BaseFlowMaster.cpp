@@ -26,6 +26,7 @@
 #include "session/BaseSlaveClient.h"
 #include "session/ConnectivityMaster.h"
 #include "session/ports/BaseAnalyticsMaster.h"
+#include "session/ports/BaseCompetitionMaster.h"
 #include "session/ports/IBaseGameView3D.h"
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
@@ -35,6 +36,7 @@
 #include "ui/screens/BaseMenuView.h"
 #include "ui/screens/BaseProfileStripView.h"
 #include "ui/shop/DailyBonusView.h"
+#include "ui/setup/BaseCustomGameViewPrivate.h"
 
 using Screen = BaseMenuView::MenuScreenName;
 using PlayersType = BaseGameData::GamePlayersType;
@@ -164,14 +166,10 @@ void BaseFlowMaster::WireEvents() {
   if (SlaveClientRef) {
     SlaveClientRef->ELeaveGame.Subscribe([this](bool leave, bool del, bool menu) { ResetFlow(leave, del, menu); });
     SlaveClientRef->EPlayAgain.Subscribe([this](std::shared_ptr<BaseGameData> previous) { PlayAgain(std::move(previous)); });
-    SlaveClientRef->EPlayAgainInSameRoom.Subscribe([this](std::shared_ptr<BaseGameData> previous) {
-      std::shared_ptr<BasePreGameData> request = SavedRequest();
-      if (CheckCanJoinGame(*request)) SlaveClientRef->PlayAgainInSameRoomConfirmed();
-      else if (MultiplayerMasterRef) MultiplayerMasterRef->LeaveRoom("PlayAgainInSameRoomRequested");
-      (void)previous;
-    });
+    SlaveClientRef->EPlayAgainInSameRoom.Subscribe(
+        [this](std::shared_ptr<BaseGameData> previous) { PlayAgainInSameRoomRequested(std::move(previous)); });
     SlaveClientRef->EGotSignificantGameData.Subscribe([this] { StopFailSafeMenuReturn(); });
-    SlaveClientRef->EStayInGame.Subscribe([this] { _pendingPrivateGameOnLeave = false; });
+    SlaveClientRef->EStayInGame.Subscribe([this] { StayInGamePressed(); });
   }
   if (MasterClientRef)
     MasterClientRef->EShowAdBetweenRounds.Subscribe([this](const BaseGameData& gameData) { ShowAdBetweenRounds(gameData); });
@@ -185,6 +183,7 @@ void BaseFlowMaster::WireEvents() {
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
   }
   WireRewardsEvents();
+  WireJoiningEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {
@@ -326,7 +325,7 @@ void BaseFlowMaster::ResetFlow(bool leaveActiveGame, bool deleteLastGameData, bo
     Invoke(kBackToMenuDelayedAnimations, 0.1, [this] { BackToMenuDelayedAnimations(); });
     if (ReconnectingPopup && IPopupManager::Instance) IPopupManager::Instance->ClosePopup(*ReconnectingPopup);
   }
-  _pendingPrivateGameOnLeave = false;
+  ResetFlowInvitations(deleteLastGameData);
 }
 
 std::int32_t BaseFlowMaster::PlayMenuAddedAnimations() {
@@ -386,7 +385,10 @@ void BaseFlowMaster::GoToCustomMultiplayer() {
 }
 
 void BaseFlowMaster::GoToCustomPrivate() {
-  if (_state == FlowState::Menu && MenuViewRef) MenuViewRef->SetCurrentScreen(Screen::PrivateGame, Screen::None, false);
+  if (_state != FlowState::Menu) return;
+  if (MenuViewRef) MenuViewRef->SetCurrentScreen(Screen::PrivateGame, Screen::None, false);
+  if (CustomGameViewPrivateRef) CustomGameViewPrivateRef->UpdateCoinTextsAndSprites();
+  if (DatabaseMasterRef) DatabaseMasterRef->CheckPrivateGameInvitations();
 }
 
 void BaseFlowMaster::GoToShop() {
@@ -466,7 +468,8 @@ std::int32_t BaseFlowMaster::PlayerCoins() const {
 bool BaseFlowMaster::CheckCanJoinGame(const BasePreGameData& request) {
   BaseGameSettings& settings = *GameSettingsRef;
   if (settings.TypeOfEconomy == BaseGameSettings::EconomyType::None) return true;
-  if (request.CompetitionListing && !request.CompetitionListing->empty()) return true;  // no competitions here yet
+  if (request.CompetitionListing && !request.CompetitionListing->empty())
+    return !CompetitionMasterRef || CompetitionMasterRef->IsCompetitionClearedForPlay(request);
   std::int32_t cost = 0;
   if (request.PlayersType == PlayersType::Single)
     cost = settings.SinglePlayersNum() > 2 ? settings.SinglePlayerGameCost : 0;

@@ -28,6 +28,13 @@ class BaseAdsMaster;
 class BaseLevelUpPopup;
 class DailyBonusView;
 struct DailyBonusDays;
+class BaseCompetitionMaster;
+class BaseCustomGameViewInvitational;
+class BaseCustomGameViewPrivate;
+class FacebookMaster;
+class FirebaseNetworkMessageMaster;
+class PendingPrivateGamesPopupView;
+class SocialMaster;
 class ShopMaster;
 class IBaseGameView3D;
 class BaseGlobalClassFactory;
@@ -145,6 +152,29 @@ public:
   static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
   static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
 
+  // Invitations and joining.
+  SocialMaster* SocialMasterRef = nullptr;
+  FirebaseNetworkMessageMaster* FirebaseNetworkMessageMasterRef = nullptr;  // optional
+  BaseCompetitionMaster* CompetitionMasterRef = nullptr;                    // optional
+  FacebookMaster* FacebookMasterRef = nullptr;                              // optional
+  BaseCustomGameViewPrivate* CustomGameViewPrivateRef = nullptr;
+  BaseCustomGameViewInvitational* CustomGameViewInvitationalRef = nullptr;
+  PendingPrivateGamesPopupView* PendingPrivateGamesPopupViewRef = nullptr;
+  void CreateEmptyGame(std::shared_ptr<BasePreGameData> preGameData);
+  virtual void JoinGame(std::shared_ptr<BasePreGameData> preGameData, std::int32_t seatNum, const std::string& inviterID);
+  void PlayAgainInSameRoomRequested(std::shared_ptr<BaseGameData> previousGameData);
+  void FindInvitationalGame(const std::string& roomCode);
+  void PrivateGameInvitationAcceptedPressed();
+  void PrivateGameInvitationDeclinedPressed();
+  void InvitationalGameAcceptedPressed();
+  void AcceptPrivateGameInvitation();
+  void StayInGamePressed();
+  void StopFailSafeMenuReturnFromSocialMaster() { StopFailSafeInvitationUnsuccessful(); }
+  virtual void PushNotificationReceived(const std::string& inviterName);
+  void SendInvitationalGameInvite();
+  virtual std::string GetInvitationalGameInviteText(const std::string& /*roomCode*/) const { return {}; }
+  bool PendingPrivateGameOnLeave() const { return _pendingPrivateGameOnLeave; }
+  static constexpr const char* kRecheckPrivateGameInvitations = "RecheckPrivateGameInvitations";
   // Daily bonus and level-up popup: the screens whose buttons reach the reward handlers.
   DailyBonusView* DailyBonusViewRef = nullptr;
   BaseLevelUpPopup* LevelUpPopupViewRef = nullptr;
@@ -177,6 +207,11 @@ protected:
   std::shared_ptr<BasePreGameData> SavedRequest() const;
   std::int32_t PlayerCoins() const;
   void SetActive(platform::GameObject* object, bool active);
+  // Invitations and joining (BaseFlowMasterJoining.cpp).
+  void WireJoiningEvents();
+  void ResetFlowInvitations(bool deleteLastGameData);
+  void RecheckPrivateGameInvitationsWithDelay(double delay);
+  std::string PlayerIDForInvitations() const;
 
   FlowState _state = FlowState::None;
   bool _pendingLevelUpPopup = false;

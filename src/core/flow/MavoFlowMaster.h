@@ -23,10 +23,13 @@ public:
   void PlayAgain(std::shared_ptr<BaseGameData> previousGameData) override;
   void RefuseGameStart(std::int32_t cost) override;
   void FirstTimeInMenu() override;
-  std::string GetInvitationalGameInviteText(const std::string& roomCode) const;
+  std::string GetInvitationalGameInviteText(const std::string& roomCode) const override;
 
   bool CanShowPrivateGameInvitation() const { return _canShowPrivateGameInvitation; }
 
+  // Invitations and joining.
+  void JoinGame(std::shared_ptr<BasePreGameData> preGameData, std::int32_t seatNum, const std::string& inviterID) override;
+  void PushNotificationReceived(const std::string& inviterName) override;
   // Offline tournament (and the profile strip's store button).
   MavoAITournamentView* MavoAITournamentViewRef = nullptr;
   void GotoSingleRounded();

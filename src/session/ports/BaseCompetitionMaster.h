@@ -8,6 +8,7 @@
 #include "session/ports/PvPCompetitionData.h"
 
 class BaseGameData;
+class BasePreGameData;
 
 class BaseCompetitionMaster {
 public:
@@ -29,4 +30,8 @@ public:
   virtual std::optional<PvPCompetitionData> GetPvPCompetitionDataByOpponentID(const std::string& /*opponentID*/) const {
     return std::nullopt;
   }
+
+  // Invitations and joining: the flow controller's entry check of a game whose request lists
+  // competitions (false: a listed competition refuses it).
+  virtual bool IsCompetitionClearedForPlay(const BasePreGameData& /*preGameData*/) { return true; }
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "session/ports/CurrencyTypes.h"
@@ -48,4 +49,13 @@ public:
   // the player caused it; the day's bonus state after each request (null: the request failed).
   Event<const PlayerData&, bool> EPlayerDataChanged;
   Event<std::shared_ptr<const DailyBonusDays>> EGotDailyBonusDays;
+
+  // Invitations and joining: the registration of a private game (invitees, the inviter's ids and name)
+  // and of an invitational game, and a fresh read of the invitations addressed to the player.
+  virtual void CreatePrivateGameInvitation(const std::string& /*roomName*/, const std::vector<std::string>& /*invitees*/,
+                                           const std::string& /*inviterID*/, const std::string& /*playerName*/,
+                                           std::int32_t /*gameValueIndex*/, std::int32_t /*turnTimeIndex*/) {}
+  virtual void CreateInvitationalGame(const std::string& /*roomName*/, std::int32_t /*gameValueIndex*/,
+                                      std::int32_t /*turnTimeIndex*/) {}
+  virtual void CheckPrivateGameInvitations() {}
 };

@@ -2,10 +2,14 @@
 // The social master, as the session uses it: deleting the invitation of a private or invitational room
 // once its game starts or its lone host leaves.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Event.h"
+
+class BasePreGameData;
 
 class SocialMaster {
 public:
@@ -22,4 +26,21 @@ public:
   virtual void StopGetFriendsOnlineState() {}
   // The picker's play button with the chosen friends' ids.
   virtual void PlayWithSelectedFriends(const std::vector<std::string>& friendIDs) { EInviteFriendsSelected.Raise(friendIDs); }
+
+  // Invitations and joining, driven by the flow controller: the join request of the invitation shown
+  // (seat, inviter id), the registration of the player's own private or invitational game, the
+  // invitation being shown and the answers to it, and the lookup of an invitational game by its code.
+  Event<std::shared_ptr<BasePreGameData>, std::int32_t, const std::string&> EJoinRoom;
+  Event<> EPrivateGameDataUpdated;
+  Event<> EInvitationalGameDataUpdated;
+  std::shared_ptr<BasePreGameData> CurrentInvitationPreGameData;  // the join request of the invitation shown
+  virtual std::string CurrentInviterID() const { return {}; }
+  // The code of the current invitational game; none without one.
+  virtual std::optional<std::string> CurrentInvitationalRoomCode() const { return std::nullopt; }
+  virtual bool HasPendingInvitations() const { return false; }
+  virtual void InvitationAccepted() {}
+  virtual void InvitationDeclined() {}
+  virtual void InvitationalGameAccepted() {}
+  virtual void FindInvitationalGame(const std::string& /*roomCode*/) {}
+  virtual void ClearCurrentInvitationalGame() {}
 };
