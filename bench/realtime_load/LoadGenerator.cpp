@@ -121,6 +121,7 @@ struct Stats {
   std::uint64_t lost = 0;
   std::uint64_t reordered = 0;
   Histogram latency;
+  std::int64_t loopLateMaxNs = 0;  // how late the generator ran its own 5 ms tick in the traffic
 };
 
 class Generator;
@@ -244,9 +245,13 @@ public:
 
   void Tick() {
     timer.expires_after(std::chrono::milliseconds(5));
-    timer.async_wait([this](beast::error_code ec) {
+    std::int64_t dueNs = NowNs() + 5'000'000;
+    bool watched = traffic;  // not a tick armed before the parent's go, which blocks the process
+    timer.async_wait([this, dueNs, watched](beast::error_code ec) {
       if (ec || stopping) return;
       std::int64_t now = NowNs();
+      // A generator that falls behind shows up as the server's latency: its own delay is reported.
+      if (watched && traffic) stats.loopLateMaxNs = std::max(stats.loopLateMaxNs, now - dueNs);
       if (traffic && !EchoMode()) {
         for (auto& room : rooms) {
           if (!room->active || room->nextFireNs > now) continue;
@@ -532,7 +537,7 @@ int RunChild(const Options& options, int first, int count, int toParent, int fro
   std::ostringstream result;
   result << "RESULT " << g.stats.connected << " " << g.stats.joined << " " << g.stats.errors << " " << deliveredInWindow
          << " " << elapsed << " " << g.stats.lost << " " << g.stats.reordered << " " << g.stats.sent << " "
-         << g.stats.latency.maxNs;
+         << g.stats.latency.maxNs << " " << g.stats.loopLateMaxNs;
   for (int i = 0; i <= Histogram::kBuckets; ++i)
     if (g.stats.latency.counts[i]) result << " " << i << ":" << g.stats.latency.counts[i];
   result << "\n";
@@ -629,14 +634,16 @@ int main(int argc, char** argv) {
   int errors = 0;
   std::uint64_t delivered = 0, lost = 0, reordered = 0, sent = 0;
   double elapsed = 0;
+  std::int64_t generatorLateNs = 0;
   for (Child& child : children) {
     std::istringstream result(ReadLine(child.in));
     std::string word;
     int c = 0, j = 0, e = 0;
     std::uint64_t d = 0, l = 0, r = 0, s = 0;
     double t = 0;
-    std::int64_t maxNs = 0;
-    result >> word >> c >> j >> e >> d >> t >> l >> r >> s >> maxNs;
+    std::int64_t maxNs = 0, lateNs = 0;
+    result >> word >> c >> j >> e >> d >> t >> l >> r >> s >> maxNs >> lateNs;
+    generatorLateNs = std::max(generatorLateNs, lateNs);
     errors += e;
     delivered += d;
     lost += l;
@@ -667,6 +674,8 @@ int main(int argc, char** argv) {
               elapsed > 0 ? double(delivered) / elapsed : 0.0);
   std::printf("latency us: p50=%.0f p99=%.0f max=%.0f\n", merged.PercentileUs(0.50), merged.PercentileUs(0.99),
               double(merged.maxNs) / 1000.0);
+  std::printf("generator: longest delay of its own tick %.1f ms (latencies above it may be the generator's)\n",
+              double(generatorLateNs) / 1e6);
   std::printf("lost=%lu reordered=%lu\n", lost, reordered);
   return lost == 0 && reordered == 0 ? 0 : 1;
 }

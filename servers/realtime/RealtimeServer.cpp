@@ -161,6 +161,7 @@ bool RealtimeServer::Start(std::string* error) {
   Accept(impl);
   net::post(impl.coreStrand, [&impl] { ArmTick(impl); });
   net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl); });
+  impl.loopWatch.Start(impl.ioc.get_executor());
   impl.started = true;
   for (int i = 0; i < std::max(1, impl.settings.threads); ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
   Log::Info("mavo-realtime listening on ", impl.settings.bindAddress, ":", impl.port);
@@ -173,6 +174,7 @@ void RealtimeServer::Stop() {
   Impl& impl = *_impl;
   if (!impl.started || impl.stopping.exchange(true)) return;
   Log::Info("realtime: stopping");
+  impl.loopWatch.Stop();
   net::post(impl.ioc, [&impl] {
     beast::error_code ignored;
     impl.acceptor->close(ignored);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ClaimLimiter.h"
+#include "LoopWatch.h"
 #include "RealtimeServer.h"
 
 namespace servers::realtime {
@@ -58,6 +59,7 @@ struct RealtimeServer::Impl {
   std::optional<net::steady_timer> tickTimer;
   std::optional<net::steady_timer> sweepTimer;  // connection deadlines
   std::uint64_t sweeps = 0;
+  LoopWatch loopWatch;
   std::vector<std::thread> threads;
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
