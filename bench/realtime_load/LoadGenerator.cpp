@@ -88,20 +88,29 @@ struct Histogram {
   }
 };
 
-// User and system time of a process so far, in seconds.
-double CpuSeconds(int pid) {
+// Fields of /proc/PID/stat, counted from 1 as in proc(5); empty when the process is gone.
+std::vector<std::string> StatFields(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  if (close == std::string::npos) return {};
+  std::vector<std::string> fields{"", "", ""};  // pid and name are not needed
+  std::istringstream rest(text.substr(close + 2));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// User and system time of a process so far, in seconds.
+double CpuSeconds(int pid) {
+  auto fields = StatFields(pid);
+  if (fields.size() <= 15) return 0;
+  return static_cast<double>(std::stoull(fields[14]) + std::stoull(fields[15])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Page faults of a process so far (minor, which may still reclaim memory on a busy machine).
+std::uint64_t PageFaults(int pid) {
+  auto fields = StatFields(pid);
+  return fields.size() > 12 ? std::stoull(fields[10]) + std::stoull(fields[12]) : 0;
 }
 
 long RssKb(int pid) {
@@ -625,6 +634,7 @@ int main(int argc, char** argv) {
   }
   long idleKb = options.serverPid ? RssKb(options.serverPid) : -1;
   double cpuBefore = options.serverPid ? CpuSeconds(options.serverPid) : 0;
+  std::uint64_t faultsBefore = options.serverPid ? PageFaults(options.serverPid) : 0;
   auto trafficStart = Clock::now();
   for (Child& child : children) {
     if (write(child.out, "g", 1) != 1) return 1;
@@ -664,12 +674,15 @@ int main(int argc, char** argv) {
   double serverCpu = options.serverPid ? (CpuSeconds(options.serverPid) - cpuBefore) /
                                              std::chrono::duration<double>(Clock::now() - trafficStart).count()
                                        : 0;
+  std::uint64_t serverFaults = options.serverPid ? PageFaults(options.serverPid) - faultsBefore : 0;
 
   std::printf("mode=%s target=%s processes=%zu clients=%d connected=%d joined=%d errors=%d\n", options.mode.c_str(),
               options.target.c_str(), children.size(), options.clients, connected, joined, errors);
   if (options.serverPid)
-    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB; cpu during traffic %.0f%% of a core\n",
-                baselineKb, idleKb, connected ? double(idleKb - baselineKb) / connected : 0.0, serverCpu * 100);
+    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB; cpu during traffic %.0f%% of a core, "
+                "%lu page faults\n",
+                baselineKb, idleKb, connected ? double(idleKb - baselineKb) / connected : 0.0, serverCpu * 100,
+                static_cast<unsigned long>(serverFaults));
   std::printf("sent=%lu delivered=%lu in %.1f s: %.0f deliveries/s\n", sent, delivered, elapsed,
               elapsed > 0 ? double(delivered) / elapsed : 0.0);
   std::printf("latency us: p50=%.0f p99=%.0f max=%.0f\n", merged.PercentileUs(0.50), merged.PercentileUs(0.99),

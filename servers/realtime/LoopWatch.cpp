@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 
 #include <ctime>
+#include <sstream>
 
 #include "platform/base/Log.h"
 
@@ -31,22 +32,32 @@ void LoopWatch::Arm() {
     if (ec) return;
     double lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _due).count();
     double cpuMs = ProcessCpuMs() - _cpuAtArm;
-    if (lateMs > kReportMs) {
-      ++_summary.delays;
-      Log::Debug("realtime: the event loop was ", lateMs, " ms late (", cpuMs, " ms of CPU)");
+    ++_summary.samples;
+    for (std::size_t i = 0; i < kBoundsMs.size(); ++i)
+      if (lateMs > kBoundsMs[i]) ++_summary.over[i];
+    if (lateMs > kReportMs) Log::Debug("realtime: the event loop was ", lateMs, " ms late (", cpuMs, " ms of CPU)");
+    if (lateMs > _summary.longestMs) {
+      _summary.longestMs = lateMs;
+      _summary.longestCpuMs = cpuMs;
     }
-    if (lateMs > _summary.longestMs) _summary = {lateMs, cpuMs, _summary.delays};
     Arm();
   });
+}
+
+std::string LoopWatch::Describe(const Summary& summary) {
+  std::ostringstream out;
+  out.precision(3);
+  out << "the event loop's longest delay was " << summary.longestMs << " ms (" << summary.longestCpuMs
+      << " ms of CPU in it and the " << kInterval.count() << " ms before); of " << summary.samples << " checks";
+  for (std::size_t i = 0; i < kBoundsMs.size(); ++i) out << (i ? ", " : " ") << summary.over[i] << " over " << kBoundsMs[i] << " ms";
+  return out.str();
 }
 
 void LoopWatch::Stop() {
   if (!_timer) return;
   boost::asio::post(_timer->get_executor(), [this] {
     _timer->cancel();
-    Log::Info("realtime: the event loop's longest delay was ", _summary.longestMs, " ms (", _summary.longestCpuMs,
-              " ms of CPU in it and the ", kInterval.count(), " ms before); ", _summary.delays, " delays over ", kReportMs,
-              " ms");
+    Log::Info("realtime: ", Describe(_summary));
   });
 }
 
