@@ -28,7 +28,8 @@ public:
     std::array<std::uint64_t, kBoundsMs.size()> over{};  // delays over each bound
   };
 
-  // Not thread-safe: Start from the thread that owns the server, the rest on the executor.
+  // Start from the thread that owns the server, before the I/O threads run; give it a strand when
+  // several threads run the context, since Stop posts to the same executor.
   void Start(boost::asio::any_io_executor executor);
   // Posts to the executor: cancel the timer and log the summary (before a shutdown's own burst
   // of work can count as a delay).

@@ -161,7 +161,7 @@ bool RealtimeServer::Start(std::string* error) {
   Accept(impl);
   net::post(impl.coreStrand, [&impl] { ArmTick(impl); });
   net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl, std::chrono::milliseconds(25)); });
-  impl.loopWatch.Start(impl.ioc.get_executor());
+  impl.loopWatch.Start(impl.NewStrand());  // its timer and its summary on one strand
   impl.started = true;
   for (int i = 0; i < std::max(1, impl.settings.threads); ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
   Log::Info("mavo-realtime listening on ", impl.settings.bindAddress, ":", impl.port);
