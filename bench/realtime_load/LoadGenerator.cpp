@@ -88,20 +88,29 @@ struct Histogram {
   }
 };
 
-// User and system time of a process so far, in seconds.
-double CpuSeconds(int pid) {
+// Fields of /proc/PID/stat, counted from 1 as in proc(5); empty when the process is gone.
+std::vector<std::string> StatFields(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  if (close == std::string::npos) return {};
+  std::vector<std::string> fields{"", "", ""};  // pid and name are not needed
+  std::istringstream rest(text.substr(close + 2));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// User and system time of a process so far, in seconds.
+double CpuSeconds(int pid) {
+  auto fields = StatFields(pid);
+  if (fields.size() <= 15) return 0;
+  return static_cast<double>(std::stoull(fields[14]) + std::stoull(fields[15])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Page faults of a process so far (minor, which may still reclaim memory on a busy machine).
+std::uint64_t PageFaults(int pid) {
+  auto fields = StatFields(pid);
+  return fields.size() > 12 ? std::stoull(fields[10]) + std::stoull(fields[12]) : 0;
 }
 
 long RssKb(int pid) {
@@ -121,6 +130,7 @@ struct Stats {
   std::uint64_t lost = 0;
   std::uint64_t reordered = 0;
   Histogram latency;
+  std::int64_t loopLateMaxNs = 0;  // how late the generator ran its own 5 ms tick in the traffic
 };
 
 class Generator;
@@ -244,9 +254,13 @@ public:
 
   void Tick() {
     timer.expires_after(std::chrono::milliseconds(5));
-    timer.async_wait([this](beast::error_code ec) {
+    std::int64_t dueNs = NowNs() + 5'000'000;
+    bool watched = traffic;  // not a tick armed before the parent's go, which blocks the process
+    timer.async_wait([this, dueNs, watched](beast::error_code ec) {
       if (ec || stopping) return;
       std::int64_t now = NowNs();
+      // A generator that falls behind shows up as the server's latency: its own delay is reported.
+      if (watched && traffic) stats.loopLateMaxNs = std::max(stats.loopLateMaxNs, now - dueNs);
       if (traffic && !EchoMode()) {
         for (auto& room : rooms) {
           if (!room->active || room->nextFireNs > now) continue;
@@ -532,7 +546,7 @@ int RunChild(const Options& options, int first, int count, int toParent, int fro
   std::ostringstream result;
   result << "RESULT " << g.stats.connected << " " << g.stats.joined << " " << g.stats.errors << " " << deliveredInWindow
          << " " << elapsed << " " << g.stats.lost << " " << g.stats.reordered << " " << g.stats.sent << " "
-         << g.stats.latency.maxNs;
+         << g.stats.latency.maxNs << " " << g.stats.loopLateMaxNs;
   for (int i = 0; i <= Histogram::kBuckets; ++i)
     if (g.stats.latency.counts[i]) result << " " << i << ":" << g.stats.latency.counts[i];
   result << "\n";
@@ -620,6 +634,7 @@ int main(int argc, char** argv) {
   }
   long idleKb = options.serverPid ? RssKb(options.serverPid) : -1;
   double cpuBefore = options.serverPid ? CpuSeconds(options.serverPid) : 0;
+  std::uint64_t faultsBefore = options.serverPid ? PageFaults(options.serverPid) : 0;
   auto trafficStart = Clock::now();
   for (Child& child : children) {
     if (write(child.out, "g", 1) != 1) return 1;
@@ -629,14 +644,16 @@ int main(int argc, char** argv) {
   int errors = 0;
   std::uint64_t delivered = 0, lost = 0, reordered = 0, sent = 0;
   double elapsed = 0;
+  std::int64_t generatorLateNs = 0;
   for (Child& child : children) {
     std::istringstream result(ReadLine(child.in));
     std::string word;
     int c = 0, j = 0, e = 0;
     std::uint64_t d = 0, l = 0, r = 0, s = 0;
     double t = 0;
-    std::int64_t maxNs = 0;
-    result >> word >> c >> j >> e >> d >> t >> l >> r >> s >> maxNs;
+    std::int64_t maxNs = 0, lateNs = 0;
+    result >> word >> c >> j >> e >> d >> t >> l >> r >> s >> maxNs >> lateNs;
+    generatorLateNs = std::max(generatorLateNs, lateNs);
     errors += e;
     delivered += d;
     lost += l;
@@ -657,16 +674,21 @@ int main(int argc, char** argv) {
   double serverCpu = options.serverPid ? (CpuSeconds(options.serverPid) - cpuBefore) /
                                              std::chrono::duration<double>(Clock::now() - trafficStart).count()
                                        : 0;
+  std::uint64_t serverFaults = options.serverPid ? PageFaults(options.serverPid) - faultsBefore : 0;
 
   std::printf("mode=%s target=%s processes=%zu clients=%d connected=%d joined=%d errors=%d\n", options.mode.c_str(),
               options.target.c_str(), children.size(), options.clients, connected, joined, errors);
   if (options.serverPid)
-    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB; cpu during traffic %.0f%% of a core\n",
-                baselineKb, idleKb, connected ? double(idleKb - baselineKb) / connected : 0.0, serverCpu * 100);
+    std::printf("server rss: before=%ld KB idle=%ld KB per-connection=%.2f KB; cpu during traffic %.0f%% of a core, "
+                "%lu page faults\n",
+                baselineKb, idleKb, connected ? double(idleKb - baselineKb) / connected : 0.0, serverCpu * 100,
+                static_cast<unsigned long>(serverFaults));
   std::printf("sent=%lu delivered=%lu in %.1f s: %.0f deliveries/s\n", sent, delivered, elapsed,
               elapsed > 0 ? double(delivered) / elapsed : 0.0);
   std::printf("latency us: p50=%.0f p99=%.0f max=%.0f\n", merged.PercentileUs(0.50), merged.PercentileUs(0.99),
               double(merged.maxNs) / 1000.0);
+  std::printf("generator: longest delay of its own tick %.1f ms (latencies above it may be the generator's)\n",
+              double(generatorLateNs) / 1e6);
   std::printf("lost=%lu reordered=%lu\n", lost, reordered);
   return lost == 0 && reordered == 0 ? 0 : 1;
 }

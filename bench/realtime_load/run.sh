@@ -44,7 +44,12 @@ start() {
   done
   echo "$1 did not start" >&2; cat "$log" >&2; exit 1
 }
-stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; }
+# Stops it; mavo-realtime's log line on its event loop's longest delay is shown.
+stop() {
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  grep -h "longest delay" "$work"/realtime*.log 2>/dev/null | sed 's/^.*realtime: /server: /' || true
+  rm -f "$work"/realtime*.log
+}
 
 echo_port() { [ "$port_base" = 0 ] && echo 0 || echo "$port_base"; }
 realtime_port() { [ "$port_base" = 0 ] && echo 0 || echo $((port_base + 1)); }

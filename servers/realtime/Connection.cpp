@@ -270,7 +270,9 @@ void Connection::OnVerified(CredentialVerdict verdict, ClientMessage hello) {
   }
   if (verdict == CredentialVerdict::Limited) {
     Log::Info("realtime: ", _peer, " may claim no more user ids for now (user ", _userId, ")");
-    return CloseWith(DisconnectCause::ServerClosed, "too many new user ids from this address; try again later");
+    // The hello is refused, not the server going away: a client must not take it for a restart
+    // and reconnect at once.
+    return CloseWith(DisconnectCause::AuthenticationFailed, "too many new user ids from this address; try again later");
   }
   if (verdict == CredentialVerdict::Failed)
     return CloseWith(DisconnectCause::ServerClosed, "the credential store is not available");

@@ -17,9 +17,7 @@ using namespace platform::realtime;
 namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
-constexpr auto kSweepInterval = std::chrono::milliseconds(250);  // deadlines are this late at most
-constexpr int kSweepSlices = 10;
-constexpr std::uint64_t kPruneEvery = 100;  // sweeps between prunes of the claim budgets
+constexpr std::int64_t kPruneIntervalMs = 25'000;  // between prunes of the claim budgets
 constexpr auto kGoodbyeTime = std::chrono::seconds(2);
 
 std::int64_t SystemNowMs() {
@@ -62,24 +60,26 @@ void ArmTick(RealtimeServer::Impl& impl) {
   });
 }
 
-// Checks every connection's deadlines once per kSweepInterval, a slice at each of kSweepSlices
-// steps, so that no single step holds the thread for long (it touches each connection).
-void ArmSweep(RealtimeServer::Impl& impl) {
-  impl.sweepTimer->expires_after(kSweepInterval / kSweepSlices);
+// Checks the connections' deadlines a bounded slice at a time (see SweepCursor), so that no
+// step holds a thread, or the registry's lock, for long however many connections there are.
+void ArmSweep(RealtimeServer::Impl& impl, std::chrono::microseconds delay) {
+  impl.sweepTimer->expires_after(delay);
   impl.sweepTimer->async_wait([&impl](beast::error_code ec) {
     if (ec || impl.stopping) return;
     std::int64_t now = SteadyMs();
+    SweepCursor::Slice slice;
     {
       std::lock_guard lock(impl.registryMutex);
       std::size_t size = impl.registry.size();
-      std::size_t slice = (size + kSweepSlices - 1) / kSweepSlices;
-      for (std::size_t i = 0; i < slice && size > 0; ++i) {
-        if (impl.sweepCursor >= size) impl.sweepCursor = 0;
-        if (auto connection = impl.registry[impl.sweepCursor++].lock()) connection->Check(now);
-      }
+      slice = impl.sweepCursor.Next(size);
+      for (std::size_t i = 0; i < slice.count; ++i)
+        if (auto connection = impl.registry[(slice.first + i) % size].lock()) connection->Check(now);
     }
-    if (++impl.sweeps % (kPruneEvery * kSweepSlices) == 0) impl.claims->Prune(now);
-    ArmSweep(impl);
+    if (now >= impl.nextPruneMs) {
+      if (impl.nextPruneMs != 0) impl.claims->Prune(now);
+      impl.nextPruneMs = now + kPruneIntervalMs;
+    }
+    ArmSweep(impl, slice.next);
   });
 }
 
@@ -160,7 +160,8 @@ bool RealtimeServer::Start(std::string* error) {
   impl.sweepTimer.emplace(impl.NewStrand());
   Accept(impl);
   net::post(impl.coreStrand, [&impl] { ArmTick(impl); });
-  net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl); });
+  net::post(impl.sweepTimer->get_executor(), [&impl] { ArmSweep(impl, std::chrono::milliseconds(25)); });
+  impl.loopWatch.Start(impl.NewStrand());  // its timer and its summary on one strand
   impl.started = true;
   for (int i = 0; i < std::max(1, impl.settings.threads); ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
   Log::Info("mavo-realtime listening on ", impl.settings.bindAddress, ":", impl.port);
@@ -173,6 +174,7 @@ void RealtimeServer::Stop() {
   Impl& impl = *_impl;
   if (!impl.started || impl.stopping.exchange(true)) return;
   Log::Info("realtime: stopping");
+  impl.loopWatch.Stop();
   net::post(impl.ioc, [&impl] {
     beast::error_code ignored;
     impl.acceptor->close(ignored);

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "ClaimLimiter.h"
+#include "LoopWatch.h"
+#include "SweepCursor.h"
 #include "RealtimeServer.h"
 
 namespace servers::realtime {
@@ -57,7 +59,8 @@ struct RealtimeServer::Impl {
   std::optional<tcp::acceptor> acceptor;
   std::optional<net::steady_timer> tickTimer;
   std::optional<net::steady_timer> sweepTimer;  // connection deadlines
-  std::uint64_t sweeps = 0;
+  std::int64_t nextPruneMs = 0;  // steady clock: when the claim budgets are next pruned
+  LoopWatch loopWatch;
   std::vector<std::thread> threads;
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
@@ -70,9 +73,10 @@ struct RealtimeServer::Impl {
   std::mutex registryMutex;
   std::condition_variable registryEmptied;
   // Every connection, in no order; each knows its index (Connection::registryIndex), so one
-  // leaves in constant time. The sweep walks it a slice at a time from sweepCursor.
+  // leaves in constant time. The sweep of their deadlines walks it a slice at a time: at most
+  // 256 connections a step, each connection about every 250 ms (deadlines are that late at most).
   std::vector<std::weak_ptr<Connection>> registry;
-  std::size_t sweepCursor = 0;
+  SweepCursor sweepCursor{256, 10, std::chrono::milliseconds(250)};
 };
 
 }  // namespace servers::realtime

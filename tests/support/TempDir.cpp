@@ -26,7 +26,7 @@ TempDir::~TempDir() {
 
 std::filesystem::path SourceDir() {
   if (const char* dir = std::getenv("MAVO_SOURCE_DIR"); dir && *dir) return dir;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  return MAVO_SOURCE_ROOT;
 }
 
 }  // namespace testing_support

@@ -20,7 +20,8 @@ private:
   bool _isDataDir;
 };
 
-// Root of the source tree (for assets), from MAVO_SOURCE_DIR set by CTest.
+// Root of the source tree (for assets, scripts): MAVO_SOURCE_DIR when set (CTest sets it), else
+// the tree the tests were built from.
 std::filesystem::path SourceDir();
 
 }  // namespace testing_support

@@ -175,6 +175,7 @@ bool RoomCore::Expired(const Room& room) const {
 }
 
 void RoomCore::Destroy(Room& room) {
+  if (room.expiresAtMs) _expiries.erase({*room.expiresAtMs, room.order});
   std::string name = room.name;
   _storedBytes -= room.bytes;
   if (auto created = _roomsByCreator.find(room.creator); created != _roomsByCreator.end() && --created->second == 0)
@@ -197,10 +198,8 @@ void RoomCore::Charge(Room& room, std::int64_t delta) {
 }
 
 void RoomCore::Tick() {
-  std::vector<Room*> expired;
-  for (auto& [name, room] : _rooms)
-    if (Expired(*room)) expired.push_back(room.get());
-  for (Room* room : expired) Destroy(*room);
+  std::int64_t now = NowMs();
+  while (!_expiries.empty() && _expiries.begin()->first.first <= now) Destroy(*_expiries.begin()->second);
 }
 
 RoomCore::Member* RoomCore::FindMember(Room& room, int actor) {
@@ -324,6 +323,7 @@ void RoomCore::AddMember(ConnectionId id, Connection& connection, Room& room, co
   connection.room = &room;
   connection.actor = room.members.back().actor;
   if (room.master == 0) room.master = connection.actor;  // creator, or the reviver of an empty room
+  if (room.expiresAtMs) _expiries.erase({*room.expiresAtMs, room.order});
   room.expiresAtMs.reset();
 
   ServerMessage joined;
@@ -358,6 +358,7 @@ void RoomCore::RemoveMember(Connection& connection) {
     room->master = 0;
     if (room->emptyTtlMs <= 0) return Destroy(*room);
     room->expiresAtMs = NowMs() + room->emptyTtlMs;
+    _expiries.emplace(std::pair{*room->expiresAtMs, room->order}, room);
     return;
   }
 

@@ -73,7 +73,8 @@ public:
   void Handle(ConnectionId connection, const ClientMessage& request);
   // The connection is gone: its member leaves at once. Unknown ids are ignored.
   void Remove(ConnectionId connection);
-  // Destroys empty rooms whose time-to-live has passed.
+  // Destroys empty rooms whose time-to-live has passed. Costs only the rooms it destroys: it
+  // runs on the core's thread every few hundred milliseconds, beside every room's traffic.
   void Tick();
 
   std::int64_t NowMs() const { return _nowMs(); }
@@ -149,6 +150,8 @@ private:
   std::map<std::string, ConnectionId> _connectionByUser;  // at most one connection per user id
   std::map<std::string, std::unique_ptr<Room>> _rooms;  // by name
   std::map<std::string, std::size_t> _roomsByCreator;
+  // Every empty room, by when it expires (then creation order): what Tick looks at.
+  std::map<std::pair<std::int64_t, std::uint64_t>, Room*> _expiries;
   std::size_t _storedBytes = 0;
   ConnectionId _nextConnection = 1;
   std::uint64_t _nextRoomOrder = 1;

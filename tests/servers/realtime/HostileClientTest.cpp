@@ -329,7 +329,11 @@ TEST_F(HostileClients, NewUserIdsAreLimitedPerAddressAndKnownOnesStillLogIn) {
     for (auto& raw : claimers) {
       std::string first = raw->Read(std::chrono::seconds(20)).value_or("");
       if (first.find("\"welcome\"") != std::string::npos) ++welcomed;
-      if (first.find("too many new user ids") != std::string::npos) ++limited;
+      if (first.find("too many new user ids") != std::string::npos) {
+        ++limited;
+        // Refused, not a server going away that the client would reconnect to at once.
+        EXPECT_NE(first.find("\"cause\":\"AuthenticationFailed\""), std::string::npos) << first;
+      }
     }
   });
   Report("100 hellos with new user ids", before, during);

@@ -1,5 +1,7 @@
 // mavo-realtime as a program (flags, signals, a frozen or killed process) and a client that is
 // not ours (the Python websockets library) talking to our C++ client through it.
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "ConformanceSuite.h"
 #include "NetworkEnv.h"
@@ -121,6 +123,7 @@ TEST(Interop, APythonWebsocketsClientPlaysWithOurClient) {
   env.WaitUntil([&] { return host->InRoom(); }, "room created");
 
   std::string script = (testing_support::SourceDir() / "tests/servers/realtime/interop_client.py").string();
+  ASSERT_TRUE(std::filesystem::exists(script)) << "no " << script;
   ChildProcess python({"/usr/bin/python3", script, std::to_string(env.server->Port()), "RO_interop"});
   ASSERT_TRUE(python.Started());
   if (!env.WaitUntil([&] { return host.log->Has("Rpc room/MakeMove"); }, "the foreign client's move")) {
