@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "table/results/RoundOverPrefabs.h"
+
 namespace platform {
 class GameObject;
 class Scene;
@@ -50,10 +52,11 @@ struct GameHudParts {
   PrivateGameStartingView* WaitingRoom = nullptr;
   MavoTutorialMainView* TutorialView = nullptr;
   ButtonUtil* StartGameButton = nullptr;
-  ButtonUtil* BackToMenuButton = nullptr;  // the game-over panel's
+  RoundOverParts Results;  // the win/lose, high-score and game-over popups and the star effects
 };
 
-// The canvases: the layer under the popups (order 5 and up) and the tutorial overlay just above it.
+// The canvases: the layer under the table's colour selector and the popups (order 5 and up), and the
+// tutorial overlay above it.
 inline constexpr int kHudCanvasOrder = 3;
 inline constexpr int kTutorialCanvasOrder = 4;
 

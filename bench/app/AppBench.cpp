@@ -4,7 +4,10 @@
 //                              (session, tweens, 2D layer) and the table scene, then the table and the
 //                              stage drawn at 1080x1920;
 // BM_GameFrameLogicOnly      - the same frame without drawing;
-// BM_Floor_ClearPresent      - the same target's bare frame: clear and present.
+// BM_Floor_ClearPresent      - the same target's bare frame: clear and present;
+// BM_Floor_SameQuads         - the fair floor of BM_GameFrame: the SDL calls of 100 frames of the same
+//                              game (the same quads, sizes, textures and clips), recorded once and made
+//                              again by a plain SDL loop with the same renderer, with no program around.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include "platform/engine/HeadlessRunner.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/AudioPort.h"
+#include "platform/render/DrawRecording.h"
 #include "platform/render/Scene3DRenderer.h"
 #include "platform/render/StageRenderer.h"
 #include "platform/render/TextureStore.h"
@@ -105,6 +109,7 @@ void BM_GameFrame(benchmark::State& state, Backend backend) {
   rd::Scene3DRenderer table;
   program.StartGame();
   int games = 1;
+  double quads = 0, frames = 0;
   for (auto _ : state) {
     // The local player never moves: its turns time out and the computer players play on, so cards fly.
     const MavoGameData* shown = program.Shown();
@@ -116,11 +121,13 @@ void BM_GameFrame(benchmark::State& state, Backend backend) {
     program.Frame();
     SDL_SetRenderDrawColor(target.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(target.Renderer);
-    table.Draw(target.Renderer, textures, program.Game->TableScene, program.Game->Camera);
-    ui.Draw(program.Game->Stage);
+    quads += table.Draw(target.Renderer, textures, program.Game->TableScene, program.Game->Camera).Quads;
+    quads += ui.Draw(program.Game->Stage).Quads;
+    ++frames;
     target.EndFrame();
   }
   state.counters["games"] = games;
+  state.counters["quads"] = frames ? quads / frames : 0;
 }
 
 // The same game's frame without drawing: what the frame's logic costs.
@@ -139,6 +146,57 @@ void BM_GameFrameLogicOnly(benchmark::State& state) {
   }
 }
 
+// One game frame drawn on the target, as the window draws it.
+void DrawFrame(Target& target, rd::TextureStore& textures, rd::Scene3DRenderer& table, rd::StageRenderer& ui,
+               Program& program) {
+  SDL_SetRenderDrawColor(target.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(target.Renderer);
+  table.Draw(target.Renderer, textures, program.Game->TableScene, program.Game->Camera);
+  ui.Draw(program.Game->Stage);
+}
+
+void BM_Floor_SameQuads(benchmark::State& state, Backend backend) {
+  platform::Log::SetStderrEnabled(false);
+  Target target(backend);
+  if (!target.Renderer) return bench_render::Skip(state, "no renderer of this kind");
+  rd::TextureStore textures(target.Renderer);
+  AddMenuTextures(textures);
+  rd::CardTextures cards = rd::AddCardTextures(textures);
+  Program program(cards);
+  if (!program.ToMainMenu()) return bench_render::Skip(state, "the main menu was never reached");
+  rd::StageRenderer ui(target.Renderer, textures, platform::toolkit::FontRegistry::Default());
+  rd::Scene3DRenderer table;
+  program.StartGame();
+  // Into the game (the deal has flown), then 100 frames recorded: fewer than the frames a text texture
+  // outlives its last use, so every texture recorded is still alive when the frames are made again.
+  for (int i = 0; i < 300; ++i) {
+    program.Frame();
+    DrawFrame(target, textures, table, ui, program);
+    target.EndFrame();
+  }
+  constexpr int kFrames = 100;
+  static_assert(kFrames < rd::StageRenderer::kTextKeepFrames);
+  std::vector<rd::DrawRecording> frames(kFrames);
+  double quads = 0;
+  for (rd::DrawRecording& frame : frames) {
+    program.Frame();
+    table.Recording = ui.Recording = &frame;
+    DrawFrame(target, textures, table, ui, program);
+    table.Recording = ui.Recording = nullptr;
+    target.EndFrame();
+    for (const rd::DrawCall& call : frame) quads += static_cast<double>(call.Indices.size()) / 6;
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(target.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(target.Renderer);
+    rd::Replay(target.Renderer, frames[next]);
+    next = (next + 1) % frames.size();
+    target.EndFrame();
+  }
+  state.counters["quads"] = quads / kFrames;
+}
+
 void BM_Floor_ClearPresent(benchmark::State& state, Backend backend) {
   Target target(backend);
   if (!target.Renderer) return bench_render::Skip(state, "no renderer of this kind");
@@ -155,5 +213,7 @@ BENCHMARK(BM_HeadlessStartToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.
 BENCHMARK(BM_GameFrameLogicOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Floor_ClearPresent, software, Backend::Software)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameFrame, software, Backend::Software)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Floor_SameQuads, software, Backend::Software)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Floor_ClearPresent, opengl, Backend::OpenGl)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameFrame, opengl, Backend::OpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Floor_SameQuads, opengl, Backend::OpenGl)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
