@@ -55,9 +55,10 @@ struct GameHudParts {
   RoundOverParts Results;  // the win/lose, high-score and game-over popups and the star effects
 };
 
-// The canvases: the layer under the table's colour selector and the popups (order 5 and up), and the
-// tutorial overlay above it.
-inline constexpr int kHudCanvasOrder = 3;
-inline constexpr int kTutorialCanvasOrder = 4;
+// The canvases: the layer under the table's colour selector (kTableCanvasOrder), and the tutorial
+// overlay over both (built after the table, at its order); the popups' backdrop (4) and the popups (5
+// and up) lie above them all.
+inline constexpr int kHudCanvasOrder = 2;
+inline constexpr int kTutorialCanvasOrder = 3;
 
 GameHudParts BuildGameHud(platform::Scene& scene, platform::toolkit::Stage& stage, const GameHudRefs& refs);

@@ -24,8 +24,9 @@ class MavoGameView3D;
 class PeltoTweener;
 class ScoreToWinnerParticles;
 
-// The table's canvas (its anchors and the colour selector): over the 2D layer, under the popups (5 and up).
-inline constexpr int kTableCanvasOrder = 4;
+// The table's canvas (its anchors and the colour selector): over the 2D layer (2), under the popups'
+// backdrop (4) and the popups (5 and up), so a popup's backdrop takes the touches meant for the table.
+inline constexpr int kTableCanvasOrder = 3;
 
 struct TableSceneParts {
   MavoGameView3D* View = nullptr;

@@ -337,3 +337,33 @@ TEST(ProgramRounds, TheRoundOverScreenBetweenRoundsAndTheResultsAtTheEnd) {
 
 }  // namespace
 }  // namespace program_testing
+
+namespace program_testing {
+namespace {
+
+// Layers: an open result popup (with its backdrop) takes the touches over the table's colour selector
+// and over the 2D layer.
+TEST(ProgramSinglePlayer, ThePopupsLieAboveTheTableAndTheHud) {
+  ProgramWorld world;
+  StartSinglePlayerGame(world);
+  ASSERT_FALSE(HasFatalFailure());
+  MainScene& m = world.Game->Main;
+  m.Table.ColorSelector->SetActive(true);
+  m.Hud.Results.WinLose->Activate(true, "", *world.Shown());
+  world.Step();
+  ASSERT_TRUE(m.Hud.Results.WinLose->IsShown());
+  // The colour buttons as the selector shows them, flown in above the hand.
+  world.Game->Stage.FindOrNull("Table/ButtonColors/Panel")->Rect().SetAnchoredPosition({0, -330});
+  for (const char* under : {"Table/ButtonColors/Panel/Color1", "Hud/Seat0"}) {
+    SCOPED_TRACE(under);
+    const platform::toolkit::Node* node = world.Game->Stage.FindOrNull(under);
+    ASSERT_TRUE(node && node->ActiveInHierarchy());
+    const auto hit = world.Game->Stage.Raycast(node->LocalToScreen(node->Rect().GetRect().Center()));
+    ASSERT_TRUE(hit);
+    const std::string path = hit->Target->Path();
+    EXPECT_TRUE(path.rfind("Backdrop", 0) == 0 || path.rfind("WinLosePopup", 0) == 0) << path;
+  }
+}
+
+}  // namespace
+}  // namespace program_testing
