@@ -56,9 +56,9 @@ struct GameHudParts {
 };
 
 // The canvases: the layer under the table's colour selector (kTableCanvasOrder), and the tutorial
-// overlay over both (built after the table, at its order); the popups' backdrop (4) and the popups (5
-// and up) lie above them all.
+// overlay, whose panels stay within reach over the popups' backdrop (4, built before it) and under the
+// popups (5 and up).
 inline constexpr int kHudCanvasOrder = 2;
-inline constexpr int kTutorialCanvasOrder = 3;
+inline constexpr int kTutorialCanvasOrder = 4;
 
 GameHudParts BuildGameHud(platform::Scene& scene, platform::toolkit::Stage& stage, const GameHudRefs& refs);
