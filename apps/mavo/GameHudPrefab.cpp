@@ -18,6 +18,7 @@
 #include "session/MavoChatMaster.h"
 #include "table/chat/ChatContainerView.h"
 #include "table/chat/MavoChatView.h"
+#include "table/results/RoundOverPrefabs.h"
 #include "table/tutorial/MavoTutorialMainView.h"
 #include "table/view2d/MavoGameSeatView.h"
 #include "table/view2d/MavoGameView2D.h"
@@ -35,19 +36,6 @@ namespace {
 using Screen = IBaseGameView2D::GameScreenName;
 using Step = MavoTutorialMain::StepTypes;
 using Click = ISoundPlayer::ButtonClickType;
-
-// The game's 2D layer as the program places it. The turn after the guided blue 4 belongs to a computer
-// player, whom the tutorial holds until the step that waits for that turn is finished: it is finished
-// when the turn is shown, whoever holds it (waiting for the local player's turn there never ends).
-class ProgramGameView2D : public MavoGameView2D {
-public:
-  void SetPlayers(const BaseGameData& previousGameData, const BaseGameData& currentGameData,
-                  const BaseGameDataComparer& gameDataComparer, const std::string& playerID) override {
-    MavoGameView2D::SetPlayers(previousGameData, currentGameData, gameDataComparer, playerID);
-    if (MavoTutorialMasterRef && currentGameData.CurrentTurnNum == 1 && currentGameData.ClientsByIDs.contains(playerID))
-      MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForEndOfBlue4Animation);
-  }
-};
 
 namespace colours {
 const tk::Color Seat = tk::Color::FromBytes(0, 72, 120, 220);
@@ -185,7 +173,7 @@ GameHudParts BuildGameHud(platform::Scene& scene, tk::Stage& stage, const GameHu
   tk::Node& canvas = stage.CreateCanvas("Hud", kHudCanvasOrder);
   platform::GameObject& object = SceneNode::Create(scene, nullptr, canvas);
   parts.Object = &object;
-  MavoGameView2D& view = object.AddComponent<ProgramGameView2D>();
+  MavoGameView2D& view = object.AddComponent<MavoGameView2D>();
   parts.View = &view;
   platform::Weak<MavoGameView2D> self(&view);
   auto on = [self](void (MavoGameView2D::*action)()) {
@@ -277,21 +265,32 @@ GameHudParts BuildGameHud(platform::Scene& scene, tk::Stage& stage, const GameHu
   view.WaitingAnimationContainer = &f::AddNode(popup, "WaitingAnimation", {200, 40}, {0, -80});
   Plate(*view.WaitingAnimationContainer, colours::Neutral);
 
-  // The pause panel and the game-over panel (the way back to the menu once the game is over).
+  // The pause panel; the panel of a game left without opponents, whose way out is back to the menu.
   tk::Node& paused = f::AddNode(canvas, "Paused", {700, 300}, {0, 60});
   Plate(paused, colours::Panel);
   platform::GameObject& pausedObject = SceneNode::Create(scene, &object, paused);
   Button(scene, &pausedObject, paused, "Resume", {320, 120}, {0, 0}, colours::Go, "ok", Click::Positive,
          on(&MavoGameView2D::UnpauseHandle));
   view.GameScreens.push_back({Screen::GamePaused, &paused});
-  tk::Node& over = f::AddNode(canvas, "GameOver", {700, 300}, {0, 60});
-  Plate(over, colours::Panel);
-  platform::GameObject& overObject = SceneNode::Create(scene, &object, over);
-  parts.BackToMenuButton = Button(scene, &overObject, over, "BackToMenu", {420, 120}, {0, 0}, colours::Neutral,
-                                  "backtomenu", Click::Neutral, on(&MavoGameView2D::BackToMenu))
-                               .Util;
-  for (Screen screen : {Screen::GameOverRanked, Screen::GameOverWinLose, Screen::GameOverNoOpponents})
-    view.GameScreens.push_back({screen, &over});
+  tk::Node& alone = f::AddNode(canvas, "NoOpponents", {700, 300}, {0, 60});
+  Plate(alone, colours::Panel);
+  platform::GameObject& aloneObject = SceneNode::Create(scene, &object, alone);
+  Button(scene, &aloneObject, alone, "BackToMenu", {420, 120}, {0, 0}, colours::Neutral, "backtomenu", Click::Neutral,
+         on(&MavoGameView2D::BackToMenu));
+  view.GameScreens.push_back({Screen::GameOverNoOpponents, &alone});
+
+  // The round-over sequence: the seats' bubbles and banners, the centre counter, and the game-over screen
+  // (titles, standings, play again, next round, back to menu) with the result popups over everything.
+  tk::Node& over = f::AddFill(canvas, "GameOver");
+  // The finished table recedes behind the standings and takes no more touches.
+  f::AddImage(over, tk::Color::FromBytes(10, 14, 22, 200));
+  for (Screen screen : {Screen::GameOverRanked, Screen::GameOverWinLose}) view.GameScreens.push_back({screen, &over});
+  std::vector<tk::Node*> seatNodes;
+  for (MavoGameSeatView* seat : parts.Seats) seatNodes.push_back(seat->SeatObject);
+  view.MultiplayerMasterRef = refs.Room;
+  // A game without rounds: the win/lose popup after 1 s, the standings under it a moment later.
+  view.GameOverPopupDelay = 2.5f;
+  parts.Results = BuildRoundOverScene(scene, stage, object, canvas, over, view, seatNodes);
 
   // The private-game waiting room: one row per seat, joined or still awaited.
   tk::Node& room = f::AddNode(canvas, "WaitingRoom", {900, 760}, {0, 60});

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "table/results/RoundOverPrefabs.h"
+
 namespace platform {
 class GameObject;
 class Scene;
@@ -50,11 +52,13 @@ struct GameHudParts {
   PrivateGameStartingView* WaitingRoom = nullptr;
   MavoTutorialMainView* TutorialView = nullptr;
   ButtonUtil* StartGameButton = nullptr;
-  ButtonUtil* BackToMenuButton = nullptr;  // the game-over panel's
+  RoundOverParts Results;  // the win/lose, high-score and game-over popups and the star effects
 };
 
-// The canvases: the layer under the popups (order 5 and up) and the tutorial overlay just above it.
-inline constexpr int kHudCanvasOrder = 3;
+// The canvases: the layer under the table's colour selector (kTableCanvasOrder), and the tutorial
+// overlay, whose panels stay within reach over the popups' backdrop (4, built before it) and under the
+// popups (5 and up).
+inline constexpr int kHudCanvasOrder = 2;
 inline constexpr int kTutorialCanvasOrder = 4;
 
 GameHudParts BuildGameHud(platform::Scene& scene, platform::toolkit::Stage& stage, const GameHudRefs& refs);

@@ -30,6 +30,7 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Weak.h"
 #include "platform/realtime/NetworkClient.h"
 #include "platform/toolkit/Image.h"
 #include "platform/toolkit/Node.h"
@@ -53,6 +54,9 @@
 #include "ui/UIFactory.h"
 #include "ui/widgets/ButtonUtil.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "table/results/MavoGameOverPopupView.h"
+#include "table/results/MavoWinLosePopupView.h"
+#include "table/view3d/ScoreToWinnerParticles.h"
 #include "game/BasePreGameData.h"
 #include "ui/StageDriver.h"
 #include "ui/images/ImageURLLoader.h"
@@ -271,6 +275,17 @@ void GameScenes::WireMainScene() {
   m.Host->MavoTutorialMasterRef = m.Tutorial;
   m.AI->MavoTutorialMasterRef = m.Tutorial;
   m.Table.View->MavoTutorialMasterRef = m.Tutorial;
+  m.Hud.View->RoundOverScoreToWinnerParticleSystem = m.Table.ScoreToWinner;
+  // A single-player game's next round on demand, from its round-over screen.
+  platform::Weak<MavoMasterClient> host(m.Host);
+  m.Hud.Results.NextRound->OnClick().Add([host] {
+    if (MavoMasterClient* h = host.Get()) h->ForceStartNextRound();
+  });
+  // The head-to-head lines of the game-over screen.
+  m.Hud.View->CompetitionMasterRef = m.Social.Competitions;
+  m.Hud.Results.GameOver->CompetitionMasterRef = m.Social.Competitions;
+  if (m.Table.ScoreToWinner && m.Hud.View->RoundOverScoreContainer)
+    m.Table.ScoreToWinner->OriginRef = m.Hud.View->RoundOverScoreContainer->Ref();
 
   m.AI->GameDataManipulatorRef = &Rules;
   m.AI->GameRulesProxyRef = &RulesProxy;
@@ -350,7 +365,10 @@ void GameScenes::WireMainScene() {
          m.Hud.Chat->Init();
        }},
       {"gameView3D", [] {}},  // built and initialised with the table
-      {"gameView2D", [&m] { m.Hud.View->Init(); }},
+      {"gameView2D", [&m] {
+         m.Hud.View->Init();
+         m.Hud.Results.WinLose->Init();
+       }},
       {"customGameViewMultiplayer", [&m] { m.Setup.Custom->Init(); }},
       {"customGameView", [&m] { m.Setup.Custom->Init(); }},  // the one set-up view of a table lobby
       {"customGameViewPrivate", [&m] { m.Setup.Private->Init(); }},

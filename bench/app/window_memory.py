@@ -3,7 +3,9 @@
 from the main menu's Tutorial button, three computer players. Prints the resident set after the menu and
 the largest one seen over the first minute of play.
 
-usage: bench/app/window_memory.py BUILD_FOLDER
+usage: bench/app/window_memory.py BUILD_FOLDER [RENDER_DRIVER]
+With MAVO_MEMORY_WRAP set (for example "heaptrack -o /tmp/mavo"), the program runs under that command,
+whose own figures then tell the heap by owner (the resident figures are then the wrapper's).
 """
 import os
 import shutil
@@ -34,7 +36,8 @@ def main():
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", MAVO_REALTIME="")
         if len(sys.argv) > 2:
             env["SDL_RENDER_DRIVER"] = sys.argv[2]
-        game = subprocess.Popen([program, "--data-dir", data_dir], env=env, stdout=subprocess.DEVNULL,
+        wrap = os.environ.get("MAVO_MEMORY_WRAP", "").split()
+        game = subprocess.Popen(wrap + [program, "--data-dir", data_dir], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         log = w.Log(os.path.join(data_dir, "mavo.log"))
         log.wait_for(r"^main menu$", "the main menu")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "View2DWorld.h"
+#include "game/MavoGameClient.h"
 #include "core/TranslateText.h"
 #include "core/TranslateUtil.h"
 #include "platform/engine/GameObject.h"
@@ -349,6 +350,41 @@ TEST(View2DHud, MarksHintsAndGameValue) {
   EXPECT_EQ(value.Text(), "12,500");
   view.SetGameValue(-1);  // no game: nothing shown
   EXPECT_EQ(value.Text(), "");
+}
+
+// The counter reads the round about to be played out of the round limit, from the previous state; a
+// game without rounds has nothing to count and hides it; a round's end leaves it as it was.
+TEST(View2DHud, TheRoundCounterShowsTheRoundOfTheLimitAndHidesWithoutRounds) {
+  struct Case {
+    int roundLimit;
+    std::size_t roundsPlayed;
+    BaseGameData::GameState state;
+    const char* text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {3, 0, BaseGameData::GameState::Ongoing, "1/3", true},
+      {3, 2, BaseGameData::GameState::Ongoing, "3/3", true},
+      {3, 1, BaseGameData::GameState::EndOfRound, "before", true},
+      {0, 0, BaseGameData::GameState::Ongoing, "1/0", false},
+      {-1, 0, BaseGameData::GameState::Ongoing, "1/-1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.roundLimit) + " rounds, " + std::to_string(c.roundsPlayed) + " played");
+    View2DWorld world;
+    MavoGameView2D& view = *world.View;
+    view.CurrentRoundText->SetText("before");
+    std::shared_ptr<MavoGameData> previous = table_test::DealtTable(2);
+    previous->RoundLimit = c.roundLimit;
+    for (const auto& client : previous->Clients)
+      dynamic_cast<MavoGameClient&>(*client).ScoreSheet.assign(c.roundsPlayed, 10);
+    std::shared_ptr<MavoGameData> current(static_cast<MavoGameData*>(previous->Clone().release()));
+    current->State = c.state;
+    view.StartRoutine(view.ArrangeFromGameData(previous, current, std::make_shared<MavoGameDataComparer>(world.Comparer), "p0"));
+    world.Scene.Frame();
+    if (c.shown) EXPECT_EQ(view.CurrentRoundText->Text(), c.text);
+    EXPECT_EQ(view.CurrentRoundText->GetNode().ActiveSelf(), c.shown);
+  }
 }
 
 TEST(View2DHud, TheBackKeyClosesAnOpenLeavePromptInsteadOfAskingAgain) {

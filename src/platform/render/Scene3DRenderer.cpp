@@ -16,6 +16,7 @@ void Scene3DRenderer::Flush(SDL_Renderer* renderer, SDL_Texture* texture, Scene3
   if (_vertices.empty()) return;
   SDL_RenderGeometry(renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                      static_cast<int>(_indices.size()));
+  if (Recording) Recording->push_back({DrawCall::Kind::Geometry, texture, _vertices, _indices, {}, {}, {}});
   ++stats.Batches;
   _vertices.clear();
   _indices.clear();
@@ -32,6 +33,7 @@ Scene3DFrameStats Scene3DRenderer::Draw(SDL_Renderer* renderer, const TextureSto
       SDL_SetTextureAlphaMod(texture, tint.a);
       SDL_FRect all{0, 0, camera.ViewportWidth, camera.ViewportHeight};
       SDL_RenderCopyF(renderer, texture, nullptr, &all);
+      if (Recording) Recording->push_back({DrawCall::Kind::Copy, texture, {}, {}, {}, all, tint});
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, 255);
     } else {
@@ -39,6 +41,7 @@ Scene3DFrameStats Scene3DRenderer::Draw(SDL_Renderer* renderer, const TextureSto
       SDL_SetRenderDrawColor(renderer, tint.r, tint.g, tint.b, tint.a);
       SDL_FRect all{0, 0, camera.ViewportWidth, camera.ViewportHeight};
       SDL_RenderFillRectF(renderer, &all);
+      if (Recording) Recording->push_back({DrawCall::Kind::Fill, nullptr, {}, {}, {}, all, tint});
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/render/DrawRecording.h"
 #include "platform/render/TextureStore.h"
 #include "platform/scene3d/Scene3D.h"
 
@@ -23,6 +24,9 @@ public:
   // Returns what was drawn (for benchmarks and tests).
   Scene3DFrameStats Draw(SDL_Renderer* renderer, const TextureStore& textures, const scene3d::Scene3D& scene,
                          const scene3d::OrthoCamera& camera);
+
+  // While set, every call made to SDL is also appended here (benchmarks).
+  DrawRecording* Recording = nullptr;
 
 private:
   void Flush(SDL_Renderer* renderer, SDL_Texture* texture, Scene3DFrameStats& stats);

@@ -63,6 +63,7 @@ void StageRenderer::Flush(StageFrameStats& stats) {
   if (_vertices.empty()) return;
   int rc = SDL_RenderGeometry(_renderer, _batchTexture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                      static_cast<int>(_indices.size()));
+  if (Recording) Recording->push_back({DrawCall::Kind::Geometry, _batchTexture, _vertices, _indices, {}, {}, {}});
   if (rc != 0 && !_geometryWarned) {
     // Bad input from our own code (uv outside 0..1, say): worth one line, not one per frame.
     Log::Warning("draw: SDL_RenderGeometry refused a batch: ", SDL_GetError());
@@ -86,12 +87,14 @@ void StageRenderer::SetClip(bool hasClip, const tk::Rect& clip, StageFrameStats&
   _clip = clip;
   if (!hasClip) {
     SDL_RenderSetClipRect(_renderer, nullptr);
+    if (Recording) Recording->push_back({DrawCall::Kind::NoClip});
     return;
   }
   int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
   int x1 = static_cast<int>(std::ceil(clip.x + clip.width)), y1 = static_cast<int>(std::ceil(clip.y + clip.height));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   SDL_RenderSetClipRect(_renderer, &r);
+  if (Recording) Recording->push_back({DrawCall::Kind::Clip, nullptr, {}, {}, r, {}, {}});
 }
 
 bool StageRenderer::Visible(const tk::Vec2* p, int count) const {
@@ -123,6 +126,7 @@ StageFrameStats StageRenderer::Draw(tk::Stage& stage) {
   const std::vector<tk::DrawItem>& list = stage.DrawList();
   _hasClip = false;
   SDL_RenderSetClipRect(_renderer, nullptr);
+  if (Recording) Recording->push_back({DrawCall::Kind::NoClip});
   _batchTexture = nullptr;
   for (const tk::DrawItem& item : list) {
     ++stats.Items;

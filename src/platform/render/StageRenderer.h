@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include "platform/render/DrawRecording.h"
 #include "platform/render/TextureStore.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Rect.h"
@@ -51,6 +52,10 @@ public:
 
   // Frames a text texture may go unused before it is dropped.
   static constexpr int kTextKeepFrames = 120;
+
+  // While set, every call made to SDL is also appended here (benchmarks). Text textures stay alive
+  // while they are drawn and kTextKeepFrames after.
+  DrawRecording* Recording = nullptr;
 
 private:
   struct CachedText {

@@ -98,7 +98,8 @@ void BuildSeatObjects(tk::Node& seatNode, MavoGameSeatView& seat) {
   seat.ScoreToCenterParticleSystemContainer = &particles;
 }
 
-void BuildScreenObjects(platform::Scene& scene, platform::GameObject& viewObject, tk::Node& screen, MavoGameView2D& view) {
+tk::Button* BuildScreenObjects(platform::Scene& scene, platform::GameObject& viewObject, tk::Node& screen,
+                               MavoGameView2D& view) {
   view.RoundOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "RoundOverTitle", {900, 100}, {0, 545}, 76,
                                         Palette::Gold, "roundover"));
   view.GameOverTitleText = &NodeOf(Translated(scene, viewObject, screen, "GameOverTitle", {900, 100}, {0, 545}, 76,
@@ -125,7 +126,6 @@ void BuildScreenObjects(platform::Scene& scene, platform::GameObject& viewObject
   ButtonParts next = AddButton(scene, &viewObject, buttons, "NextRound", {400, 130}, {-230, 0}, Palette::Neutral,
                                ISoundPlayer::ButtonClickType::Positive);
   next.Text->TranslatableTextProp().SetKey("nextround", true);
-  next.Control->OnClick().Add([&view] { view.SendStartGameEvent(); });
   view.NextRoundButton = next.Node;
   ButtonParts back = AddButton(scene, &viewObject, buttons, "BackToMenu", {400, 130}, {230, 0}, Palette::Exit,
                                ISoundPlayer::ButtonClickType::Negative);
@@ -136,6 +136,7 @@ void BuildScreenObjects(platform::Scene& scene, platform::GameObject& viewObject
   tk::Node& roundTitle = *view.RoundOverTitleText;
   view.NextRoundTranslateText = &Translated(scene, viewObject, roundTitle, "NextRoundIn", {800, 60}, {0, -440 - 545}, 44,
                                             tk::Color::White(), "nextroundin");
+  return next.Control;
 }
 
 MavoGameOverPopupView& BuildGameOverPopup(platform::Scene& scene, platform::GameObject& viewObject, tk::Node& screen) {
@@ -293,8 +294,8 @@ RoundOverParts BuildRoundOverScene(platform::Scene& scene, tk::Stage& stage, pla
   if (gameOverScreen.Parent() == &canvas) counter.SetSiblingIndex(gameOverScreen.SiblingIndex());
   view.RoundOverScoreContainer = &counter;
 
-  BuildScreenObjects(scene, viewObject, gameOverScreen, view);
   RoundOverParts parts;
+  parts.NextRound = BuildScreenObjects(scene, viewObject, gameOverScreen, view);
   parts.GameOver = &BuildGameOverPopup(scene, viewObject, gameOverScreen);
   parts.WinLose = &BuildWinLosePopup(scene, stage);
   parts.HighScore = &BuildHighScorePopup(scene, stage);

@@ -11,6 +11,7 @@ class GameObject;
 class Scene;
 }  // namespace platform
 namespace platform::toolkit {
+class Button;
 class Node;
 class Stage;
 }  // namespace platform::toolkit
@@ -26,6 +27,9 @@ struct RoundOverParts {
   MavoHighScorePopupView* HighScore = nullptr;
   MavoGameOverPopupView* GameOver = nullptr;
   StarParticlesView* Stars = nullptr;
+  // The next-round button of a single-player game's round-over screen: the builder connects it to the
+  // host, which starts the next round at once.
+  platform::toolkit::Button* NextRound = nullptr;
 };
 
 // seatNodes: the node of each on-screen seat, in the order of view.WideScreenSeats. gameOverScreen: the

@@ -193,11 +193,13 @@ void MavoGameView2D::SetPlayers(const BaseGameData& previousGameData, const Base
   if (!currentGameData.ClientsByIDs.contains(playerID)) return;
   for (MavoGameSeatView* seat : WideScreenSeats)
     if (seat) seat->SetRoundMode(currentGameData.RoundLimit > 0);
-  if (MavoTutorialMasterRef && gameDataComparer.IsMyTurn) {
-    if (currentGameData.CurrentTurnNum == 0) MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForPlayerTurn);
-    if (currentGameData.CurrentTurnNum == 1)
-      MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForEndOfBlue4Animation);
-  }
+  if (!MavoTutorialMasterRef) return;
+  if (gameDataComparer.IsMyTurn && currentGameData.CurrentTurnNum == 0)
+    MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForPlayerTurn);
+  // The turn after the guided blue 4 belongs to a computer player, whom the tutorial holds until this
+  // step is finished: waiting for the local player's turn there would never end, so the step ends when
+  // that turn is shown, whoever holds it.
+  if (currentGameData.CurrentTurnNum == 1) MavoTutorialMasterRef->FinishMainTutorialStep(Step::WaitForEndOfBlue4Animation);
 }
 
 void MavoGameView2D::FillSeatLocal(std::int32_t seatViewIndex, const BaseGameData& gameData,
@@ -239,6 +241,9 @@ platform::Routine MavoGameView2D::ArrangeFromGameData(std::shared_ptr<const Base
                             : dynamic_cast<const MavoGameClient*>(previousGameData->Clients.front().get());
     const std::size_t rounds = first ? first->ScoreSheet.size() : 0;
     CurrentRoundText->SetText(std::to_string(rounds + 1) + "/" + std::to_string(previousGameData->RoundLimit));
+    // A game without rounds has no round to count ("1/0"): the counter is hidden, as the seats hide
+    // their running totals.
+    CurrentRoundText->GetNode().SetActive(previousGameData->RoundLimit > 0);
   }
   if (comparer->IsSwitchDirection)
     PlayDirectionArrowsAnimation(current->TurnOrder);

@@ -14,6 +14,7 @@
 #include "platform/toolkit/Stage.h"
 #include "table/tween/PeltoTweener.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "table/view3d/ScoreToWinnerParticles.h"
 #include "table/view3d/TableGeometry.h"
 
 namespace sc = platform::scene3d;
@@ -55,6 +56,32 @@ std::shared_ptr<tk::AnimatorController> SelectorAnimation() {
   };
   controller->Transitions = {{"", "flyIn", "FlyIn"}, {"", "flyOut", "FlyOut"}};
   return controller;
+}
+
+// Gold sparks born at the centre counter that speed up towards the winner's score as they age.
+void BuildScoreToWinner(platform::Scene& engineScene, sc::Scene3D& scene, sc::Object3D& root, sc::OrthoCamera& camera,
+                        const rd::CardTextures& textures, TableSceneParts& parts) {
+  sc::Object3D& effect = scene.CreateObject("ScoreToWinnerParticles", &root);
+  effect.Particles.emplace(11);
+  sc::ParticleEffect& particles = *effect.Particles;
+  particles.Texture = textures.ParticleDot;
+  particles.StartColor = {0.94f, 0.75f, 0.16f, 1};
+  particles.Burst = 30;
+  particles.EmissionRate = 40;
+  particles.StartLifetime = 0.8f;
+  particles.StartSpeed = 3;
+  particles.StartSize = 0.35f;
+  particles.Gravity = {0, 0, 0};
+  effect.SetActive(false);
+  platform::GameObject& object = engineScene.CreateObject("ScoreToWinner");
+  auto& steer = object.AddComponent<ScoreToWinnerParticles>();
+  steer.MainCamera = &camera;
+  steer.ParticleSystemRef = &particles;
+  steer.TableSceneRef = &scene;
+  steer.EffectObject = effect.Id();
+  steer.SpeedMultiplierCurve = platform::Curve::Linear(0, 4, 1, 16);
+  object.SetActive(false);
+  parts.ScoreToWinner = &steer;
 }
 
 }  // namespace
@@ -103,6 +130,7 @@ TableSceneParts BuildTableScene(platform::Scene& engineScene, tk::Stage& stage, 
   particles.Local.Position = {1.3f, 0.6f, -0.6f};
   particles.Particles.emplace(7);
   particles.Particles->Texture = textures.ParticleDot;
+  BuildScoreToWinner(engineScene, scene, root, camera, textures, parts);
 
   view.TableSceneRef = &scene;
   view.GameCamera = &camera;
@@ -121,7 +149,7 @@ TableSceneParts BuildTableScene(platform::Scene& engineScene, tk::Stage& stage, 
   view.ButtonColorsFlyAnimationDuration = kFlyDuration;
 
   // ---- the anchors and the colour selector
-  tk::Node& canvas = stage.CreateCanvas("Table", 10);
+  tk::Node& canvas = stage.CreateCanvas("Table", kTableCanvasOrder);
   parts.Canvas = &canvas;
   view.StackLocation = &Anchor(canvas, "StackLocation", {-1.3f, 0.6f}, {1.4f, 2.1f}, camera);
   view.BoardLocation = &Anchor(canvas, "BoardLocation", {1.3f, 0.6f}, {1.9f, 3.0f}, camera);

@@ -22,6 +22,11 @@ class Stage;
 
 class MavoGameView3D;
 class PeltoTweener;
+class ScoreToWinnerParticles;
+
+// The table's canvas (its anchors and the colour selector): over the 2D layer (2), under the popups'
+// backdrop (4) and the popups (5 and up), so a popup's backdrop takes the touches meant for the table.
+inline constexpr int kTableCanvasOrder = 3;
 
 struct TableSceneParts {
   MavoGameView3D* View = nullptr;
@@ -30,6 +35,8 @@ struct TableSceneParts {
   platform::toolkit::Node* Canvas = nullptr;         // the anchors and the colour selector
   platform::toolkit::Node* ColorSelector = nullptr;  // ButtonColorsBackgroundImage
   std::array<platform::toolkit::Button*, 4> ColorButtons{};
+  // The round-over points flying to the winner's score (its object inactive until the 2D view shows it).
+  ScoreToWinnerParticles* ScoreToWinner = nullptr;
 };
 
 // Face, back and particle textures numbered without pixels, for a table that is never drawn.

@@ -5,6 +5,8 @@
 
 #include "HeadlessPlayer.h"
 #include "ProgramWorld.h"
+#include "table/results/MavoWinLosePopupView.h"
+#include "ui/popups/BackgroundBlockerView.h"
 #include "SnapshotCheck.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
@@ -131,7 +133,13 @@ TEST(ProgramTutorial, TheGuidedGameFromTheMenuPlayedToItsEndByDoingWhatItAsks) {
   EXPECT_EQ(player.Step(), 49) << "past the last step";
   EXPECT_EQ(player.ShownContinueButton(), nullptr);
 
-  ASSERT_TRUE(world.Pointer->Tap("Hud/GameOver/BackToMenu"));
+  // The win/lose popup holds the screen until it closes by itself; then the way back to the menu.
+  ASSERT_TRUE(world.RunUntil([&] {
+    const BackgroundBlockerView* backdrop = BackgroundBlockerView::Instance();
+    return !world.Game->Main.Hud.Results.WinLose->IsShown() && backdrop && backdrop->ActivePopupsCounter() == 0 &&
+           !backdrop->TransitionRunning();
+  }, 10));
+  ASSERT_TRUE(world.Pointer->Tap("Hud/GameOver/BottomButtons/BackToMenu"));
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
 }
 
