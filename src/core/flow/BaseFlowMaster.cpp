@@ -30,6 +30,7 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/IPopupView.h"
+#include "session/ports/ISyncAccountView.h"
 #include "core/PlayerData.h"
 #include "session/ports/PopupData.h"
 #include "ui/screens/BaseMenuView.h"
@@ -132,6 +133,7 @@ platform::Routine BaseFlowMaster::InitAll() {
   if (settings.AllowPrivateGame && HasStep("privateGameInviteFriendsView")) Step("privateGameInviteFriendsView");
   Step("settingsView");
   if (HasStep("syncCodeView")) Step("syncCodeView");
+  if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(true);
   Step("analyticsMaster");
   Label("analyticsMaster sent user properties");
   Step("asyncFlowController");
@@ -183,6 +185,7 @@ void BaseFlowMaster::WireEvents() {
     ProfileStripRef->EAvatarClicked.Subscribe([this] { GoToAvatar(); });
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
   }
+  WireAccountEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {
@@ -220,6 +223,7 @@ void BaseFlowMaster::SetState(FlowState value) {
       if (GameView3DViewRef) GameView3DViewRef->Deactivate();
       SetActive(strip, true);
       StopFailSafeMenuReturn();
+      if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(true);
       break;
     case FlowState::Game:
       SetActive(menu, false);
@@ -230,6 +234,7 @@ void BaseFlowMaster::SetState(FlowState value) {
       if (GameView3DViewRef) GameView3DViewRef->Activate();
       SetActive(strip, false);
       StartFailSafeMenuReturn();
+      if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(false);
       break;
     case FlowState::Splash:
       SetActive(menu, true);

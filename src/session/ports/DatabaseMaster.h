@@ -4,6 +4,7 @@
 // remote ad settings.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Event.h"
@@ -48,4 +49,9 @@ public:
   // the player caused it; the day's bonus state after each request (null: the request failed).
   Event<const PlayerData&, bool> EPlayerDataChanged;
   Event<std::shared_ptr<const DailyBonusDays>> EGotDailyBonusDays;
+  // Account screens and the flow's account handlers: the player's sync code (none: the request failed),
+  // a code resolved to another account (the account choice is then up), the forced-update answer.
+  Event<const std::optional<std::string>&> EGotSyncAccountCode;
+  Event<> ESyncAccountDataReceived;
+  Event<bool> EForceUpdateNeeded;
 };

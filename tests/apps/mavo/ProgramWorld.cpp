@@ -14,7 +14,9 @@
 #include "platform/toolkit/Fonts.h"
 #include "session/MavoSlaveClient.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "ui/popups/rewards/SignUpBonusPopupView.h"
 #include "ui/screens/MenuPrefabs.h"
+#include "ui/settings/MoreMenuScreens.h"
 
 namespace program_testing {
 
@@ -46,6 +48,7 @@ ProgramWorld::~ProgramWorld() {
 
 void ProgramWorld::Step(double seconds) {
   Runner.Step(seconds);
+  if (SkipSignUp && SignUpOpen()) Game->Main.Menu.More->Rewards.SignUp->SignUpBonusPopupContinuePressed();
   Game->TableScene.Update(static_cast<float>(seconds));
   if (!Table && Game->Main.Table.View)
     Table = std::make_unique<HeadlessTableDriver>(*Game->Main.Table.View, Game->Stage, Game->TableScene,
@@ -80,6 +83,11 @@ const MavoGameData* ProgramWorld::Shown() const {
 bool ProgramWorld::LoggedIn() const {
   const backend::DatabaseMaster* db = Game->Main.Backend.Database;
   return db && db->DatabaseConnected() && !db->IsSyncingPrivateData();
+}
+
+bool ProgramWorld::SignUpOpen() const {
+  const MenuLayer& menu = Game->Main.Menu;
+  return menu.More && menu.More->Rewards.SignUp && menu.More->Rewards.SignUp->IsOpen;
 }
 
 bool ProgramWorld::InGame() const {

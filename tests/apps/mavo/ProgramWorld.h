@@ -38,6 +38,10 @@ public:
   bool InGame() const;
   // The device account signed in and the record merged and uploaded.
   bool LoggedIn() const;
+  // A new player's sign-up popup, when open, is closed at once without a name (as a player who skips
+  // it), unless a test answers it itself.
+  bool SkipSignUp = true;
+  bool SignUpOpen() const;
 
   testing_support::TempDir DataDir;
   std::shared_ptr<platform::SeededRandom> Random = std::make_shared<platform::SeededRandom>(7);

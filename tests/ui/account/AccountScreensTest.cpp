@@ -21,6 +21,7 @@
 #include "ui/SceneNode.h"
 #include "ui/account/AccountPrefabs.h"
 #include "ui/account/AvatarView.h"
+#include "ui/account/MavoAvatarView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/MavoPlayerDataView.h"
 #include "ui/account/BaseSyncCodeView.h"
@@ -436,7 +437,7 @@ TEST_F(AvatarScreen, AChoiceSurvivesARecordChangeUntilApplied) {
 }
 
 TEST_F(AvatarScreen, NamesAreKeptInTypedOrderWithoutEmoji) {
-  tk::InputField& field = *avatar.UsernameInput;
+  tk::InputField& field = *dynamic_cast<MavoAvatarView&>(avatar).InputFieldRef;
   field.SetText("");
   world.Driver.Type(field, "Dana \xF0\x9F\x98\x80");
   world.Driver.EndEdit(field);
