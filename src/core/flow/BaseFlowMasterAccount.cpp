@@ -82,6 +82,9 @@ void BaseFlowMaster::UpdatePlayerDatainDisplay(const PlayerData& previousPlayerD
 }
 
 void BaseFlowMaster::UpdateMultiplayerMasterPlayerInGameID(const PlayerData&, bool) {
+  // The running game knows the player by the id it started with; a login that completes mid-game
+  // changes it only for the next one (going online sets it too).
+  if (_state == FlowState::Game) return;
   const PlayerData* player = DatabaseMasterRef ? DatabaseMasterRef->Player() : nullptr;
   if (!player || !GameSettingsRef || !GameSettingsRef->ConnectUsingDatabaseID || player->DatabaseID.empty()) return;
   InfrMultiplayer::BaseMultiplayerMaster::SetPlayerInGameID(player->DatabaseID);

@@ -20,6 +20,7 @@
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
 #include "platform/base/FileIO.h"
+#include "platform/engine/GameObject.h"
 #include "platform/phone/Clipboard.h"
 #include "platform/phone/ShareSheet.h"
 #include "platform/toolkit/InputField.h"
@@ -32,6 +33,7 @@
 #include "ui/account/BaseSyncCodeView.h"
 #include "ui/account/MavoAvatarView.h"
 #include "ui/account/SyncAccountView.h"
+#include "ui/popups/BasePopupManager.h"
 #include "ui/popups/BaseSimplePopup.h"
 #include "ui/popups/rewards/SignUpBonusPopupView.h"
 #include "ui/screens/BasePlayerDataView.h"
@@ -112,16 +114,17 @@ TEST(ProgramAccount, ANewPlayersSignUpNameReachesTheRecordAndTheTable) {
   world.RunUntil([] { return false; }, 1);
   RewardPopups& popups = world.Game->Main.Menu.More->Rewards;
   testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "signup-popup", world.Draw());
-  TranslateUtil::SetCurrentLanguage(TranslateUtil::LanguageName::Hebrew);
+  world.Game->Main.Translate->SetCurrentLanguage(TranslateUtil::LanguageName::Hebrew);
   world.RunUntil([] { return false; }, 0.2);
   testing_support::ExpectMatchesReferenceIn("tests/apps/mavo/reference", "signup-popup-hebrew", world.Draw());
-  TranslateUtil::SetCurrentLanguage(TranslateUtil::LanguageName::English);
+  world.Game->Main.Translate->SetCurrentLanguage(TranslateUtil::LanguageName::English);
 
   // The emoji is dropped from the name; the record, the service's copy and the table all get it.
   Retype(world, *popups.NameField, "Noa\xF0\x9F\x98\x80");
   ASSERT_TRUE(world.Pointer->Tap(*popups.Buttons.at("ContinueButton")));
   world.Step();
   EXPECT_FALSE(world.SignUpOpen());
+  world.RunUntil([] { return false; }, 1);  // the backdrop fades out
   Settle(world);
   ASSERT_TRUE(world.RunUntil([&] { return Database(world).Player()->FullName == "Noa"; }, 30));
   Uploaded(world);
@@ -197,6 +200,7 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   platform::ShareSheet::ResetForTests();
   std::map<std::string, std::string> service;
   PlayerData first;
+  std::string copied;  // what the player sends to the second device
   {
     ProgramWorld a;
     Settle(a);
@@ -206,7 +210,8 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
     const std::string code = ShowOwnSyncCode(a);
     ASSERT_FALSE(code.empty());
     Tap(a, "Menu/Screens/SyncCode/Copy/CopyButton");
-    EXPECT_EQ(platform::Clipboard::GetText(), code);
+    copied = platform::Clipboard::GetText();
+    EXPECT_EQ(copied, code);
     Tap(a, "Menu/Screens/SyncCode/Copy/ShareButton");
     ASSERT_EQ(platform::ShareSheet::Requests().size(), 1u);
     EXPECT_NE(platform::ShareSheet::Requests()[0].body.find(code), std::string::npos);
@@ -223,7 +228,7 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   ShowOwnSyncCode(b);
   Tap(b, "Menu/Screens/SyncCode/Copy/EnterButton");
   BaseSyncCodeView& sync = *b.Game->Main.Account.SyncCode;
-  Retype(b, *sync.EnterIDInputField, platform::Clipboard::GetText());
+  Retype(b, *sync.EnterIDInputField, copied);
   Tap(b, "Menu/Screens/SyncCode/Enter/SyncButton");
   SyncAccountView& choice = *b.Game->Main.Account.SyncAccount;
   ASSERT_TRUE(b.RunUntil([&] { return choice.IsOpen; }, 30)) << "the code names the first device's account";

@@ -48,7 +48,7 @@ ProgramWorld::~ProgramWorld() {
 
 void ProgramWorld::Step(double seconds) {
   Runner.Step(seconds);
-  if (SkipSignUp && SignUpOpen()) Game->Main.Menu.More->Rewards.SignUp->SignUpBonusPopupContinuePressed();
+  if (SkipSignUp && Game->Main.Backend.Database) Game->Main.Backend.Database->SignUpPopup = nullptr;
   Game->TableScene.Update(static_cast<float>(seconds));
   if (!Table && Game->Main.Table.View)
     Table = std::make_unique<HeadlessTableDriver>(*Game->Main.Table.View, Game->Stage, Game->TableScene,

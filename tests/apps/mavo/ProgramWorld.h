@@ -38,8 +38,8 @@ public:
   bool InGame() const;
   // The device account signed in and the record merged and uploaded.
   bool LoggedIn() const;
-  // A new player's sign-up popup, when open, is closed at once without a name (as a player who skips
-  // it), unless a test answers it itself.
+  // The player-data master is built without its sign-up popup (it may be absent), so a new player is
+  // not asked for a name and nothing covers the menu, unless a test sets this before the first Step.
   bool SkipSignUp = true;
   bool SignUpOpen() const;
 
