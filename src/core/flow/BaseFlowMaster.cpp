@@ -224,6 +224,7 @@ void BaseFlowMaster::SetState(FlowState value) {
       SetActive(strip, true);
       StopFailSafeMenuReturn();
       if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(true);
+      AllowSignUpPopup(true);
       break;
     case FlowState::Game:
       SetActive(menu, false);
@@ -235,6 +236,7 @@ void BaseFlowMaster::SetState(FlowState value) {
       SetActive(strip, false);
       StartFailSafeMenuReturn();
       if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(false);
+      AllowSignUpPopup(false);
       break;
     case FlowState::Splash:
       SetActive(menu, true);

@@ -187,6 +187,7 @@ protected:
   void WireEvents();
   void WireAccountEvents();
   bool IsLoggedIn() const;
+  void AllowSignUpPopup(bool allowed);
   platform::Routine EnterMenuFirstTime(bool isSplashNeeded);
   platform::Routine PlayNowCR(std::shared_ptr<BasePreGameData> preGameData);
   platform::Routine ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds);

@@ -18,6 +18,7 @@
 #include "session/ports/LoginMaster.h"
 #include "ui/account/AvatarView.h"
 #include "ui/account/BaseSyncCodeView.h"
+#include "ui/popups/BasePopupView.h"
 #include "ui/screens/BaseMenuView.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/setup/BaseCustomGameViewInvitational.h"
@@ -60,6 +61,18 @@ void BaseFlowMaster::WireAccountEvents() {
 
 bool BaseFlowMaster::IsLoggedIn() const {
   return LoginMasterRef && LoginMasterRef->LoginPublicState() == PublicState::LoggedIn;
+}
+
+void BaseFlowMaster::AllowSignUpPopup(bool allowed) {
+  if (!SignUpPopup) return;
+  SignUpPopup->DisplayAllowed = allowed;
+  const auto* view = dynamic_cast<const BasePopupView*>(SignUpPopup);
+  if (!allowed && view && view->IsOpen && IPopupManager::Instance) {
+    // Entering a game closes it; it comes back, unanswered, in the menu.
+    IPopupManager::Instance->ClosePopup(*SignUpPopup);
+    SignUpPopup->PendingShow = true;
+  }
+  if (allowed && SignUpPopup->PendingShow && IPopupManager::Instance) IPopupManager::Instance->ShowPopup(*SignUpPopup, false);
 }
 
 void BaseFlowMaster::SignUpBonusPopupClosed(const std::string& playerName) { PlayerInfoChanged(playerName, ""); }

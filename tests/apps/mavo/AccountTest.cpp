@@ -1,6 +1,6 @@
 // The account screens of the whole program over the embedded service: the new player's sign-up name,
-// an avatar and a name kept across a restart, the sync code moving an account to a second device, the
-// two stages of account deletion, and the account choice held back while a game runs.
+// an avatar and a name kept across a restart, a logout, the sync code moving an account to a second
+// device, the two stages of account deletion, and the account choice and sign-up held back in a game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "SnapshotCheck.h"
 #include "backend/account/BaseFirebaseManager.h"
 #include "backend/account/DatabaseMaster.h"
+#include "backend/account/LoginMaster.h"
 #include "backend/layer/BaseUserData.h"
 #include "core/MavoGameSettings.h"
 #include "core/PlayerData.h"
@@ -173,6 +174,34 @@ TEST(ProgramAccount, AnAvatarAndANameAppliedAreKeptAfterARestart) {
   EXPECT_EQ(again.ChosenURL(), url);
 }
 
+// Logging out from the avatar screen, once confirmed, signs the device account in again: the same
+// account and record come back; a denied prompt changes nothing.
+TEST(ProgramAccount, ALogoutConfirmedSignsTheDeviceAccountBackIn) {
+  ProgramWorld world;
+  Settle(world);
+  const std::string account = Database(world).Player()->DatabaseID;
+  backend::LoginMaster& login = *world.Game->Main.Backend.Login;
+  world.Game->Main.Flow->GoToAvatar();
+  world.RunUntil([] { return false; }, 0.5);
+
+  Tap(world, "Menu/Screens/Avatar/Logout");
+  EXPECT_EQ(Title(world), "logout");
+  Answer(world, false);
+  EXPECT_EQ(login.CurrentState(), backend::LoginMaster::LoginState::LoggedIn);
+
+  Tap(world, "Menu/Screens/Avatar/Logout");
+  bool leftLoggedIn = false;
+  int completions = 0;
+  login.ELoginProcessComplete.Subscribe([&](backend::LoginMaster::CompleteReasons) { ++completions; });
+  Answer(world, true);
+  ASSERT_TRUE(world.RunUntil([&] {
+    leftLoggedIn = leftLoggedIn || login.LoginPublicState() != LoginMaster::LoginPublicStates::LoggedIn;
+    return leftLoggedIn && world.LoggedIn() && login.LoginPublicState() == LoginMaster::LoginPublicStates::LoggedIn;
+  }, 120));
+  EXPECT_GE(completions, 2) << "the logout, then the new login";
+  EXPECT_EQ(Database(world).Player()->DatabaseID, account);
+}
+
 // The embedded service's files, to carry the service from one device's folder to another's.
 std::map<std::string, std::string> ServiceFiles(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
@@ -272,7 +301,7 @@ TEST(ProgramAccount, DeletingTheAccountNeedsBothConfirmations) {
   }
 }
 
-TEST(ProgramAccount, TheAccountChoiceWaitsForTheMenuWhileAGameRuns) {
+TEST(ProgramAccount, TheAccountChoiceAndTheSignUpWaitForTheMenuWhileAGameRuns) {
   ProgramWorld world;
   Settle(world);
   world.Game->Main.Settings->RoundStructure = BaseGameSettings::GameRoundStructure::SingleRound;
@@ -287,14 +316,18 @@ TEST(ProgramAccount, TheAccountChoiceWaitsForTheMenuWhileAGameRuns) {
   choice.FillSyncAccount([&] { kept = "top"; }, [&] { kept = "bottom"; }, nullptr, *Database(world).Player(), other);
   choice.SetSyncAccountPopupState(true, true);
   IPopupManager::Instance->ShowPopup(choice, false);
+  SignUpBonusPopupView& signUp = *world.Game->Main.Menu.More->Rewards.SignUp;
+  IPopupManager::Instance->ShowPopup(signUp, false);  // a login completing mid-game for a new player
   world.RunUntil([] { return false; }, 2);
   EXPECT_FALSE(choice.IsOpen) << "never over a running game";
+  EXPECT_FALSE(signUp.IsOpen);
   EXPECT_TRUE(world.InGame());
 
   world.Game->Main.Flow->ResetFlow(true, true, true);
   ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
   EXPECT_TRUE(world.RunUntil([&] { return choice.IsOpen; }, 2)) << "back in the menu it opens";
   EXPECT_TRUE(choice.PendingSyncAccountPopup);
+  EXPECT_TRUE(signUp.IsOpen);
   EXPECT_EQ(kept, "");
 }
 
