@@ -6,7 +6,6 @@
 #include "platform/device/DeviceInfo.h"
 
 std::optional<std::string> BaseLocalStorage::_uniqueIDCache;
-std::string BaseLocalStorage::_uniqueIDSource;
 
 std::string BaseLocalStorage::FullKey(std::string_view key) const {
   const BaseGameSettings* settings = BaseGameSettingsRef ? BaseGameSettingsRef : BaseGameSettings::Instance;
@@ -58,11 +57,7 @@ std::string BaseLocalStorage::AbsoluteTimeOnQuitTicks() const { return GetSettin
 void BaseLocalStorage::SetAbsoluteTimeOnQuitTicks(const std::string& value) { SetSetting(ABSOLUTE_TIME_ON_QUIT, value); }
 
 std::string BaseLocalStorage::UniqueIdentifier() {
-  const std::string deviceId = platform::DeviceInfo::UniqueDeviceId();
-  if (!_uniqueIDCache || deviceId != _uniqueIDSource) {
-    _uniqueIDCache = Hasher::Hash(deviceId);
-    _uniqueIDSource = deviceId;
-  }
+  if (!_uniqueIDCache) _uniqueIDCache = Hasher::Hash(platform::DeviceInfo::UniqueDeviceId());
   return *_uniqueIDCache;
 }
 

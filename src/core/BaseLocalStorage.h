@@ -138,8 +138,6 @@ protected:
   void WriteFlag(const std::string& key, bool value);
 
 private:
-  // The hash and the device id it was made from: a new data folder (a new device id) makes a new hash.
   static std::optional<std::string> _uniqueIDCache;
-  static std::string _uniqueIDSource;
   mutable std::shared_ptr<PlayerData> _cachedLastSuccessfullPLayerData;
 };

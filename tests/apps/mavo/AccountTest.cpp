@@ -251,6 +251,7 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   ASSERT_FALSE(service.empty());
 
   ProgramWorld b;
+  b.DeviceId = "0123456789abcdef0123456789abcdef";
   for (const auto& [name, bytes] : service) ASSERT_TRUE(platform::WriteFileAtomic(b.DataDir.Path() / name, bytes));
   Settle(b);
   ASSERT_NE(Database(b).Player()->DatabaseID, first.DatabaseID) << "the second device has an account of its own";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "backend/account/DatabaseMaster.h"
+#include "backend/account/LoginMaster.h"
+#include "core/Hasher.h"
 #include "backend/layer/FirebaseAsyncOperationsLayer.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
@@ -49,6 +51,12 @@ ProgramWorld::~ProgramWorld() {
 void ProgramWorld::Step(double seconds) {
   Runner.Step(seconds);
   if (SkipSignUp && Game->Main.Backend.Database) Game->Main.Backend.Database->SignUpPopup = nullptr;
+  if (backend::LoginMaster* login = Game->Main.Backend.Login; login && !DeviceId.empty() && !login->RawDeviceIdSource) {
+    const std::string raw = DeviceId;
+    const std::string unique = Hasher::Hash(raw);
+    login->UniqueIdentifierSource = [unique] { return unique; };
+    login->RawDeviceIdSource = [raw] { return raw; };
+  }
   Game->TableScene.Update(static_cast<float>(seconds));
   if (!Table && Game->Main.Table.View)
     Table = std::make_unique<HeadlessTableDriver>(*Game->Main.Table.View, Game->Stage, Game->TableScene,
