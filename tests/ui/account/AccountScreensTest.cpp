@@ -409,7 +409,9 @@ TEST_F(AvatarScreen, AnAvatarChosenIsAppliedAndKept) {
   ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
   EXPECT_TRUE(applied.empty());
 
+  world.Played();
   ASSERT_TRUE(TapTile(1));
+  EXPECT_EQ(world.Played(), std::vector<std::string>{"Click.Neutral"}) << "the game's screen clicks on a choice";
   EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar1"));
   EXPECT_EQ(avatar.ChosenAvatar->SiblingIndex(), 0) << "the frame is drawn behind the picture";
   ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
