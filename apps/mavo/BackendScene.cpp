@@ -79,10 +79,6 @@ void GameScenes::WireBackend() {
   b.Stats->FirebaseManagerRef = b.Manager;
   m.Client->GameStatsManagerRef = b.Stats;
 
-  // Every change of the record reaches the menu and the profile strip.
-  b.Database->EPlayerDataChanged.Subscribe([&m](const PlayerData& previous, bool isUserAction) {
-    if (const PlayerData* player = m.Backend.Database->Player()) m.Menu.Menu->UpdatePlayerData(*player, &previous, isUserAction);
-  });
   b.FocusSubscription = ApplicationFocusHelper::EOnFocusChanged.Attach([&b](bool focus) { b.Database->OnFocusStateChanged(focus); });
 
   MavoFlowMaster& flow = *m.Flow;

@@ -5,6 +5,8 @@
 #include "RewardsScene.h"
 #include "InvitationScene.h"
 
+#include "AccountScene.h"
+
 #include "backend/account/DatabaseMaster.h"
 #include "core/GameSettingsDefaults.h"
 #include "core/MavoGameSettings.h"
@@ -221,6 +223,7 @@ void GameScenes::BuildMainScene() {
   accountRefs.AvatarURLs = m.Names->MaleAvatarURLs;
   accountRefs.AvatarURLs.insert(accountRefs.AvatarURLs.end(), m.Names->FemaleAvatarURLs.begin(),
                                 m.Names->FemaleAvatarURLs.end());
+  accountRefs.Login = m.Backend.Login;
   m.Account = BuildAccountLayer(scene, Stage, m.Menu, accountRefs);
   m.Setup = BuildSetupLayer(scene, Stage, m.Menu, nullptr);
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
@@ -338,14 +341,6 @@ void GameScenes::WireMainScene() {
   m.Menu.Menu->PlayerDataViews.push_back(m.Account.Avatar);
   m.Menu.Menu->PlayerDataViews.push_back(m.Setup.PvP);
   m.Setup.Custom->EStartGame.Subscribe([&flow](std::shared_ptr<BasePreGameData> request) { flow.PlayNow(std::move(request)); });
-  // An applied name or picture goes to the player record's master; an empty one keeps what it was.
-  m.Account.Avatar->EPlayerInfoChanged.Subscribe([&m](const std::string& name, const std::string& url) {
-    const PlayerData* player = m.Backend.Database->Player();
-    if (!player) return;
-    m.Backend.Database->ModifyPlayerData(name.empty() ? player->FullName : name, url.empty() ? player->ImageUrl : url);
-  });
-  // The account-choice popup may open in the menu from the start.
-  m.Account.SyncAccount->SetIsSyncAccountPopupDisplayAllowed(true);
 
   // The start-up's wiring table: the Init of each component this build has, under its label.
   flow.InitSteps = {
@@ -401,4 +396,5 @@ void GameScenes::WireMainScene() {
   };
   WireBackend();
   mavo_app::WireRewards(m);
+  mavo_app::WireAccount(m);
 }

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "ui/popups/rewards/SignUpBonusPopupView.h"
+#include "ui/settings/MoreMenuScreens.h"
 #include "GameScenes.h"
 #include "HeadlessInvitations.h"
 #include "HeadlessPlayer.h"
@@ -176,6 +178,8 @@ public:
     std::string line;
     if (_game.InMainMenu()) {
       line = "main menu";
+      const SignUpBonusPopupView* signUp = _game.Main.Menu.More ? _game.Main.Menu.More->Rewards.SignUp : nullptr;
+      if (signUp && signUp->IsOpen) line += ", sign-up";
     } else if (_game.Main.Flow && _game.Main.Flow->State() == BaseFlowMaster::FlowState::Game) {
       line = "in game";
       const auto* shown = _game.Main.Client ? dynamic_cast<const MavoGameData*>(_game.Main.Client->GameData().get()) : nullptr;

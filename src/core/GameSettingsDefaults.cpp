@@ -55,6 +55,10 @@ void FillDefaultGameSettings(MavoGameSettings& s) {
   s.GoogleStoreURL = "https://play.google.com/store/apps/details?id=com.mavo.game";
   s.iOSStoreURL = "https://apps.apple.com/app/id0000000000";
   s.ActiveBuildStoreURL = s.GoogleStoreURL;
+  s.SupportSiteURL = "https://www.mavo-game.example";
+  s.HebrewRulesURL = "https://www.mavo-game.example/rules-he.html";
+  s.RulesURL = "https://www.mavo-game.example/rules.html";
+  s.CommunityGroupURL = "https://www.mavo-game.example/community/";
 
   // --- Limits and screens --------------------------------------------------------------------------
   s.MaxFriends = 100;

@@ -17,6 +17,12 @@ public:
   std::vector<BackgroundAndSeatColor> BackgroundAndSeatColors;
   std::int32_t AITournamentRounds = 0;
   std::int32_t PeriodicHighScoreCompetitionMaxEntriesPerPeriod = 0;
+  // The settings screen's pages (secure addresses): the support site (no final slash), the rules
+  // document in Hebrew and in every other language, the players' community page.
+  std::string SupportSiteURL;
+  std::string HebrewRulesURL;
+  std::string RulesURL;
+  std::string CommunityGroupURL;
 
   // None for index 0 (no limit) and, logged, for an index outside the table; else "#,##0".
   std::optional<std::string> TimeLimitToString(std::int32_t timeLimitIndex) const;

@@ -67,14 +67,13 @@ public:
   std::string AppVersion;
 
   // ---- [events] -------------------------------------------------------------------------------------
-  // EPlayerDataChanged is the port's: after every change of the record, with the record as it was (the
+  // EPlayerDataChanged, EGotSyncAccountCode, ESyncAccountDataReceived and EForceUpdateNeeded are the
+  // port's. EPlayerDataChanged: after every change of the record, with the record as it was (the
   // record itself at the initial and each completed login) and whether the player caused it.
   Event<> EDatabaseConnected;
   Event<> ERemoveAsyncLoginViewBlocker;
   Event<> EDailyBonusFailed;  // a failed collection of the day's bonus
   Event<std::shared_ptr<const DailyBonusData>> EGotDailyBonus;
-  Event<bool> EForceUpdateNeeded;
-  Event<> ESyncAccountDataReceived;
   Event<> EPlayerStatsLoadedFromLocalStorage;
   // Passed on from the backend facade (EPrivateGameCreated and EDynamicAdsSettingsReceived are the
   // port's own fields).
@@ -83,7 +82,6 @@ public:
   Event<std::shared_ptr<const InvitationalGame>> EInvitationalGameFound;    // null: no room has the code
   Event<std::shared_ptr<const InvitationalGame>> EInvitationalGameCreated;  // null on failure
   Event<> EGotPlayerStats;
-  Event<const std::optional<std::string>&> EGotSyncAccountCode;
 
   // The last daily-bonus status received; null before the first.
   std::shared_ptr<const DailyBonusData> ReceivedDailyBonusData;

@@ -31,6 +31,7 @@
 #include "session/ports/DatabaseMaster.h"
 #include "session/ports/IPopupManager.h"
 #include "session/ports/IPopupView.h"
+#include "session/ports/ISyncAccountView.h"
 #include "core/PlayerData.h"
 #include "session/ports/PopupData.h"
 #include "ui/screens/BaseMenuView.h"
@@ -135,6 +136,7 @@ platform::Routine BaseFlowMaster::InitAll() {
   if (settings.AllowPrivateGame && HasStep("privateGameInviteFriendsView")) Step("privateGameInviteFriendsView");
   Step("settingsView");
   if (HasStep("syncCodeView")) Step("syncCodeView");
+  if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(true);
   Step("analyticsMaster");
   Label("analyticsMaster sent user properties");
   Step("asyncFlowController");
@@ -184,6 +186,7 @@ void BaseFlowMaster::WireEvents() {
   }
   WireRewardsEvents();
   WireJoiningEvents();
+  WireAccountEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {
@@ -221,6 +224,8 @@ void BaseFlowMaster::SetState(FlowState value) {
       if (GameView3DViewRef) GameView3DViewRef->Deactivate();
       SetActive(strip, true);
       StopFailSafeMenuReturn();
+      if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(true);
+      AllowSignUpPopup(true);
       break;
     case FlowState::Game:
       SetActive(menu, false);
@@ -231,6 +236,8 @@ void BaseFlowMaster::SetState(FlowState value) {
       if (GameView3DViewRef) GameView3DViewRef->Activate();
       SetActive(strip, false);
       StartFailSafeMenuReturn();
+      if (SyncAccountViewRef) SyncAccountViewRef->SetIsSyncAccountPopupDisplayAllowed(false);
+      AllowSignUpPopup(false);
       break;
     case FlowState::Splash:
       SetActive(menu, true);

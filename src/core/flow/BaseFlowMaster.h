@@ -20,7 +20,15 @@
 #include "session/ports/IBaseGameView2D.h"
 #include "session/ports/CurrencyTypes.h"
 
+class AvatarView;
+class BaseCustomGameViewInvitational;
+class DailyBonusView;
 class BaseGameData;
+class BaseSignUpPopup;
+class BaseSyncCodeView;
+class ISyncAccountView;
+class LoginMaster;
+class SettingsView;
 class BaseGameSettings;
 class BaseGameView;
 class BaseGameView2D;
@@ -152,6 +160,30 @@ public:
   static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
   static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
 
+  // Account: login state, sync code, account choice, sign-up, avatar and settings.
+  LoginMaster* LoginMasterRef = nullptr;
+  ISyncAccountView* SyncAccountViewRef = nullptr;
+  BaseSyncCodeView* BaseSyncCodeViewRef = nullptr;  // optional
+  BaseSignUpPopup* SignUpPopup = nullptr;           // optional
+  AvatarView* AvatarViewRef = nullptr;
+  SettingsView* SettingsViewRef = nullptr;
+  IPopupView* ForceUpdatePopup = nullptr;
+  BaseCustomGameViewInvitational* InvitationalLoginViewRef = nullptr;  // told the login state
+  DailyBonusView* DailyBonusLoginViewRef = nullptr;                    // shows a lost or running login
+  // Signs out of Apple's sign-in (the backend's connector).
+  std::function<void()> DisconnectApple;
+  void SignUpBonusPopupClosed(const std::string& playerName);
+  void PlayerInfoChanged(const std::string& fullName, const std::string& imageURL);
+  void UpdatePlayerDatainDisplay(const PlayerData& previousPlayerData, bool isPlayerAction);
+  void UpdateMultiplayerMasterPlayerInGameID(const PlayerData& previousPlayerData, bool isUserAction);
+  void ForceUpdateNeeded(bool needed);
+  void DisconnectFromAppleRequested();
+  void DeleteAccountConfirmed();
+  void SyncAccountRequested();
+  void SyncAccountCodeReceived(const std::optional<std::string>& syncCode);
+  void ShareSyncAccountIDPressed(const std::string& syncAccountID);
+  void SyncAccountPressed(const std::string& syncID);
+  void LoginMasterStateChanged();
   // Invitations and joining.
   SocialMaster* SocialMasterRef = nullptr;
   FirebaseNetworkMessageMaster* FirebaseNetworkMessageMasterRef = nullptr;  // optional
@@ -197,6 +229,9 @@ protected:
   void Label(const std::string& label);
   bool HasStep(const std::string& label) const { return InitSteps.count(label) > 0; }
   void WireEvents();
+  void WireAccountEvents();
+  bool IsLoggedIn() const;
+  void AllowSignUpPopup(bool allowed);
   platform::Routine EnterMenuFirstTime(bool isSplashNeeded);
   platform::Routine PlayNowCR(std::shared_ptr<BasePreGameData> preGameData);
   platform::Routine ShowAnyAdPreferRewarded(VideoAdRewardCalledLocation location, bool ignoreNoAds);

@@ -9,4 +9,7 @@ class BaseSignUpPopup : public virtual IPopupView {
 public:
   // The name the player entered, raised by the popup's continue button.
   Event<const std::string&> SignUpBonusPopupClosed;
+  // The flow allows it in the menu only: a popup asked for during a game waits, pending, for the menu.
+  bool DisplayAllowed = true;
+  bool PendingShow = false;
 };

@@ -4,6 +4,7 @@
 // remote ad settings.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,9 @@ public:
   virtual void CreateInvitationalGame(const std::string& /*roomName*/, std::int32_t /*gameValueIndex*/,
                                       std::int32_t /*turnTimeIndex*/) {}
   virtual void CheckPrivateGameInvitations() {}
+  // Account screens and the flow's account handlers: the player's sync code (none: the request failed),
+  // a code resolved to another account (the account choice is then up), the forced-update answer.
+  Event<const std::optional<std::string>&> EGotSyncAccountCode;
+  Event<> ESyncAccountDataReceived;
+  Event<bool> EForceUpdateNeeded;
 };

@@ -14,7 +14,7 @@
 #include "platform/toolkit/ToggleGroup.h"
 #include "ui/SceneNode.h"
 #include "ui/UIFactory.h"
-#include "ui/account/AvatarView.h"
+#include "ui/account/MavoAvatarView.h"
 #include "ui/account/BaseSyncCodeView.h"
 #include "ui/account/LoginView.h"
 #include "ui/account/SyncAccountView.h"
@@ -89,14 +89,14 @@ void BuildAvatar(platform::Scene& scene, tk::Node& screens, platform::GameObject
                  MenuLayer& menu, AccountLayer& layer) {
   tk::Node& root = AddFill(screens, "Avatar");
   platform::GameObject& object = SceneNode::Create(scene, parent, root);
-  auto& view = object.AddComponent<AvatarView>();
+  auto& view = object.AddComponent<MavoAvatarView>();
   view.LoginMasterRef = refs.Login;
   view.ProfileStripViewRef = menu.ProfileStrip;
   layer.Avatar = &view;
   layer.AvatarScreen = &object;
-  view.UsernameInput = &account_prefabs::AddInputField(scene, &object, root, "Name", {760, 120}, {0, 420}, "yourname");
-  view.UsernameInput->SetCharacterLimit(30);
-  view.UsernameInput->OnEndEdit().Add([&view](const std::string& text) { view.OnFinishEditingName(text); });
+  view.InputFieldRef = &account_prefabs::AddInputField(scene, &object, root, "Name", {760, 120}, {0, 420}, "yourname");
+  view.InputFieldRef->SetCharacterLimit(30);
+  view.InputFieldRef->OnEndEdit().Add([&view](const std::string& text) { view.OnFinishEditingName(text); });
 
   tk::Node& grid = AddNode(root, "Grid", {900, 560}, {0, 40});
   tk::Node& frame = AddNode(grid, "Chosen", {10, 10});

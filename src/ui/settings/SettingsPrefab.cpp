@@ -100,6 +100,9 @@ SettingsScreen BuildSettingsScreen(platform::Scene& scene, tk::Node& screens, pl
   // Pages and the account.
   button("RulesButton", {440, 120}, {-250, -340}, kPlate, "rules", [&view] { view.GameRulesPressed(); });
   button("SupportButton", {440, 120}, {250, -340}, kPlate, "about", [&view] { view.SupportButtonClicked(); });
+  // Moving the account to another device: the sync-code screen, shown by the flow once asked.
+  ButtonParts sync = button("SyncAccountButton", {900, 120}, {0, -120}, kPlate, "sync", [&view] { view.SyncAccountClicked(); });
+  view.SyncAccountButton = sync.Util;
   ButtonParts remove = button("DeleteAccountButton", {900, 120}, {0, -520}, kDanger, "deleteaccount",
                               [&view] { view.DeleteAccountPressed(); }, Click::Negative);
   view.DeleteAccountButton = remove.Util;

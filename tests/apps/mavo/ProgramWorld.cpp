@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "backend/account/DatabaseMaster.h"
+#include "backend/account/LoginMaster.h"
+#include "core/Hasher.h"
 #include "backend/layer/FirebaseAsyncOperationsLayer.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "game/MavoGameData.h"
@@ -15,7 +17,9 @@
 #include "platform/toolkit/Fonts.h"
 #include "session/MavoSlaveClient.h"
 #include "table/view3d/MavoGameView3D.h"
+#include "ui/popups/rewards/SignUpBonusPopupView.h"
 #include "ui/screens/MenuPrefabs.h"
+#include "ui/settings/MoreMenuScreens.h"
 
 namespace program_testing {
 
@@ -55,6 +59,13 @@ void ProgramWorld::Step(double seconds) {
   _gameSeconds += seconds;
   PublishBackendClock();
   Runner.Step(seconds);
+  if (SkipSignUp && Game->Main.Backend.Database) Game->Main.Backend.Database->SignUpPopup = nullptr;
+  if (backend::LoginMaster* login = Game->Main.Backend.Login; login && !DeviceId.empty() && !login->RawDeviceIdSource) {
+    const std::string raw = DeviceId;
+    const std::string unique = Hasher::Hash(raw);
+    login->UniqueIdentifierSource = [unique] { return unique; };
+    login->RawDeviceIdSource = [raw] { return raw; };
+  }
   Game->TableScene.Update(static_cast<float>(seconds));
   if (!Table && Game->Main.Table.View)
     Table = std::make_unique<HeadlessTableDriver>(*Game->Main.Table.View, Game->Stage, Game->TableScene,
@@ -89,6 +100,11 @@ const MavoGameData* ProgramWorld::Shown() const {
 bool ProgramWorld::LoggedIn() const {
   const backend::DatabaseMaster* db = Game->Main.Backend.Database;
   return db && db->DatabaseConnected() && !db->IsSyncingPrivateData();
+}
+
+bool ProgramWorld::SignUpOpen() const {
+  const MenuLayer& menu = Game->Main.Menu;
+  return menu.More && menu.More->Rewards.SignUp && menu.More->Rewards.SignUp->IsOpen;
 }
 
 bool ProgramWorld::InGame() const {

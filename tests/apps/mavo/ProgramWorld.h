@@ -40,6 +40,13 @@ public:
   bool InGame() const;
   // The device account signed in and the record merged and uploaded.
   bool LoggedIn() const;
+  // The player-data master is built without its sign-up popup (it may be absent), so a new player is
+  // not asked for a name and nothing covers the menu, unless a test sets this before the first Step.
+  bool SkipSignUp = true;
+  // A second device in this process (which keeps its first device id): its own raw device id, from which
+  // its device account is made; empty: the platform's. Set before the first Step.
+  std::string DeviceId;
+  bool SignUpOpen() const;
 
   // The embedded backend's clock: noon UTC of a fixed day, moved on by the frames' game time and by what
   // the test moves it by. Its days never turn by themselves during a test.

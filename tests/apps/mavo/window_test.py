@@ -145,8 +145,21 @@ def main():
                 while time.monotonic() < wait_until and log.last_speed() != speed:
                     time.sleep(0.05)
 
-        click(270, 547)  # Practice
-        log.wait_for(r"^in game, 2 players", "the practice table")
+        # A new player is asked for a name once signed in, which may happen at any moment in the menu.
+        for _attempt in range(3):
+            if log.last_screen().endswith(", sign-up"):
+                click(270, 435)  # the name field
+                xdotool(display, "type", "--delay", "20", "Tester")
+                xdotool(display, "key", "Return")
+                click(270, 580)  # OK
+                log.wait_for(r"^main menu$", "the menu after the sign-up popup")
+                time.sleep(1.0)  # its backdrop fades out
+            click(270, 547)  # Practice
+            found = log.wait_for(r"^in game, 2 players|, sign-up$", "the practice table")
+            if found.group(0).startswith("in game"):
+                break
+        else:
+            fail("the practice table did not open")
 
         played = False
         for _turn in range(30):

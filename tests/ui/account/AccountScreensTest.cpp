@@ -21,6 +21,7 @@
 #include "ui/SceneNode.h"
 #include "ui/account/AccountPrefabs.h"
 #include "ui/account/AvatarView.h"
+#include "ui/account/MavoAvatarView.h"
 #include "ui/screens/MavoProfileStripView.h"
 #include "ui/screens/MavoPlayerDataView.h"
 #include "ui/account/BaseSyncCodeView.h"
@@ -408,7 +409,9 @@ TEST_F(AvatarScreen, AnAvatarChosenIsAppliedAndKept) {
   ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
   EXPECT_TRUE(applied.empty());
 
+  world.Played();
   ASSERT_TRUE(TapTile(1));
+  EXPECT_EQ(world.Played(), std::vector<std::string>{"Click.Neutral"}) << "the game's screen clicks on a choice";
   EXPECT_EQ(Highlighted(), &world.At("Menu/Screens/Avatar/Grid/Avatar1"));
   EXPECT_EQ(avatar.ChosenAvatar->SiblingIndex(), 0) << "the frame is drawn behind the picture";
   ASSERT_TRUE(world.Tap("Menu/Screens/Avatar/Apply"));
@@ -436,7 +439,7 @@ TEST_F(AvatarScreen, AChoiceSurvivesARecordChangeUntilApplied) {
 }
 
 TEST_F(AvatarScreen, NamesAreKeptInTypedOrderWithoutEmoji) {
-  tk::InputField& field = *avatar.UsernameInput;
+  tk::InputField& field = *dynamic_cast<MavoAvatarView&>(avatar).InputFieldRef;
   field.SetText("");
   world.Driver.Type(field, "Dana \xF0\x9F\x98\x80");
   world.Driver.EndEdit(field);

@@ -17,6 +17,7 @@
 #include "ui/popups/PopupVisualHandler.h"
 #include "ui/popups/rewards/MavoLevelUpPopup.h"
 #include "ui/popups/rewards/SignUpBonusPopupView.h"
+#include "ui/account/AccountPrefabs.h"
 #include "ui/screens/MenuPrefabs.h"
 
 namespace tk = platform::toolkit;
@@ -97,6 +98,10 @@ RewardPopups BuildRewardPopups(platform::Scene& scene, tk::Stage& stage, platfor
     tk::Node& text = AddNode(fieldNode, "Text", {720, 110});
     AddLabel(text, 56, kPanelText).SetRaycastTarget(false);
     field.SetTextLabel(text.Ref());
+    // Until the player types, the field says what it is for.
+    TranslateText& hint = account_prefabs::KeyLabel(scene, object, fieldNode, "Placeholder", {720, 110}, {}, 50,
+                                                    tk::Color::FromBytes(140, 146, 160), "yourname");
+    field.SetPlaceholder(SceneNode::Of(hint.Object()));
     field.OnValueChanged().Add([&popup](const std::string& content) { popup.SignUpBonusPopupInputContentChanged(content); });
     field.OnEndEdit().Add([&popup](const std::string& content) { popup.SignUpBonusPopupInputOnEndEdit(content); });
     popup.SignUpBonusNameInputField = &field;

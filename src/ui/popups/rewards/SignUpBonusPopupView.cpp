@@ -34,6 +34,11 @@ std::string SignUpBonusPopupView::WithoutSurrogatePairs(const std::string& utf8)
 }
 
 bool SignUpBonusPopupView::ShowPopup() {
+  if (!DisplayAllowed) {
+    PendingShow = true;
+    return false;
+  }
+  PendingShow = false;
   if (SignUpBonusContinueButton) SignUpBonusContinueButton->SetInteractable(false);
   if (!_playedSound) {
     if (ISoundPlayer::Instance) ISoundPlayer::Instance->PlayNamedSound(ISoundPlayer::SoundName::InitialBonus);
