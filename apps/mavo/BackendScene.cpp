@@ -14,12 +14,14 @@
 #include "backend/layer/FirebaseAsyncOperationsLayer.h"
 #include "backend/layer/PlayerRecordCodec.h"
 #include "core/AsyncFlowController.h"
+#include "core/Hasher.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/flow/ApplicationFocusHelper.h"
 #include "core/flow/MavoFlowMaster.h"
 #include "platform/base/Log.h"
 #include "platform/cloud/CloudClient.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "session/MavoSlaveClient.h"
@@ -40,7 +42,12 @@ void GameScenes::BuildBackend(platform::Scene& scene) {
 
   if (Options.CloudUrl.empty()) platform::Log::Info("backend: the embedded service in the data folder");
   else platform::Log::Info("backend: ", Options.CloudUrl);
-  std::shared_ptr<platform::cloud::CloudClient> client = platform::cloud::MakeCloudClient(Options.CloudUrl);
+  std::shared_ptr<platform::cloud::CloudClient> client =
+      Options.MakeBackendClient ? Options.MakeBackendClient() : platform::cloud::MakeCloudClient(Options.CloudUrl);
+  // Several programs of one process on one service: each signs in with its own data folder's device,
+  // not with the identifier the process kept from the first one.
+  if (Options.MakeBackendClient)
+    b.Login->UniqueIdentifierSource = [] { return Hasher::Hash(platform::DeviceInfo::UniqueDeviceId()); };
   b.Layer->BackendClientRef = client;
   // The layer's readiness check runs while the rest of the start-up goes on; every call waits for it.
   b.Layer->Init();

@@ -11,10 +11,16 @@
 #include "backend/social/SocialMaster.h"
 #include "core/Event.h"
 
+class BaseFlowMaster;
+class BaseMasterClient;
+class BaseSlaveClient;
 class BaseLocalStorage;
 class DatabaseMaster;
 class FacebookMaster;
 class FirebaseAsyncOperationsLayer;
+class IAppInviteFriendsView;
+class IPeriodicHighScoreView;
+class IPvPCompetitionView;
 class ISoundPlayer;
 namespace InfrMultiplayer {
 class BaseMultiplayerMaster;
@@ -37,11 +43,11 @@ struct SocialSceneRefs {
   FacebookMaster* Facebook = nullptr;
   ISoundPlayer* Sound = nullptr;
   // Views; each may be absent until its screen is built.
-  backend::AppInviteFriendsView* FriendsView = nullptr;
+  IAppInviteFriendsView* FriendsView = nullptr;
   backend::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
   IPopupView* InvitationalPopup = nullptr;
-  backend::PvPCompetitionView* PvPView = nullptr;
-  backend::PeriodicHighScoreView* HighScoreView = nullptr;
+  IPvPCompetitionView* PvPView = nullptr;
+  IPeriodicHighScoreView* HighScoreView = nullptr;
 };
 
 struct SocialScene {
@@ -58,11 +64,17 @@ struct SocialScene {
 
 // Inside the scene's Build: makes the components and sets their references.
 SocialScene BuildSocial(const SocialSceneRefs& refs);
+// Points the components at the views of refs (the screens are built after the components, which the
+// screens need); before InitSocial.
+void SetSocialViews(SocialScene& scene, const SocialSceneRefs& refs);
+// The flow controller's references to the competition dispatcher, the social master and the inbox.
+void SetSocialFlowRefs(const SocialScene& scene, BaseFlowMaster& flow);
+// The host and the player client count games for the competitions and delete started invitations.
+void SetSocialGameRefs(const SocialScene& scene, BaseMasterClient& host, BaseSlaveClient& client);
 
 // The start-up's Init calls in their order (invitation calls and inbox with the player-data master,
-// competitions after the sound service, the social master with the views), then the handlers the flow
-// keeps between them: the competition listing after each login, the "FriendRemoved" message after a
-// deleted line, a received removal dropping the friend, a received invitation rechecking the invitations.
+// competitions after the sound service, the social master with the views), then the one job kept
+// between them: a received invitation rechecks the invitations.
 void InitSocial(SocialScene& scene, const SocialSceneRefs& refs);
 
 }  // namespace mavo_app

@@ -68,8 +68,8 @@ public:
 
   // ---- [events] -------------------------------------------------------------------------------------
   // EPlayerDataChanged is the port's: after every change of the record, with the record as it was (the
-  // record itself at the initial and each completed login) and whether the player caused it.
-  Event<> EDatabaseConnected;
+  // record itself at the initial and each completed login) and whether the player caused it;
+  // EDatabaseConnected is the port's too.
   Event<> ERemoveAsyncLoginViewBlocker;
   Event<> EDailyBonusFailed;  // a failed collection of the day's bonus
   Event<std::shared_ptr<const DailyBonusData>> EGotDailyBonus;

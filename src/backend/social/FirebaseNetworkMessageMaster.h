@@ -9,6 +9,7 @@
 #include "core/EnumNames.h"
 #include "core/Event.h"
 #include "platform/engine/Component.h"
+#include "session/ports/FirebaseNetworkMessageMaster.h"
 
 class DatabaseMaster;
 class FirebaseAsyncOperationsLayer;
@@ -18,7 +19,7 @@ namespace backend {
 
 class PrivateGamesFirebaseManager;
 
-class FirebaseNetworkMessageMaster : public platform::Component {
+class FirebaseNetworkMessageMaster : public platform::Component, public ::FirebaseNetworkMessageMaster {
 public:
   enum class NetworkMessageType : std::int32_t {
     PrivateGameInvite = 0,
@@ -33,14 +34,13 @@ public:
   FirebaseAsyncOperationsLayer* FirebaseLayerRef = nullptr;  // the layer's Instance when not set
 
   Event<const std::string&> EPrivateGameInviteSent;   // the inviter's name
-  Event<const std::string&> EFriendRemovedReceived;   // the user id of the player who removed us
 
   void Init();
 
   void SendPrivateGameDecline(const std::string& userName, const std::string& inviterID);
   void SendPrivateGamePlayerUnableToAcceptInvitation(const std::string& userName, const std::string& inviterID);
   // The message carries the sender's own user id, so the other side knows whom to drop.
-  void SendFriendRemoved(const std::string& target);
+  void SendFriendRemoved(const std::string& target) override;
   void SendDBMessage(const std::string& target, NetworkMessageType messageType, const std::string& message);
 
   void DatabaseConnected();

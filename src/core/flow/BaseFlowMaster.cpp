@@ -183,6 +183,7 @@ void BaseFlowMaster::WireEvents() {
     ProfileStripRef->EAvatarClicked.Subscribe([this] { GoToAvatar(); });
     ProfileStripRef->EShopClicked.Subscribe([this] { GoToShop(); });
   }
+  WireFriendsEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {

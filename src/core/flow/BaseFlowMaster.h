@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "core/EnumNames.h"
+#include "core/Event.h"
 #include "core/flow/LaterComponent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RoutineHandle.h"
 #include "session/ports/IBaseGameView2D.h"
 #include "session/ports/CurrencyTypes.h"
 
+class BaseCompetitionMaster;
 class BaseGameData;
 class BaseGameSettings;
 class BaseGameView;
@@ -36,6 +38,8 @@ class BaseProfileStripView;
 class BaseSlaveClient;
 class DatabaseMaster;
 class EmergencyMessageMaster;
+class FirebaseNetworkMessageMaster;
+class SocialMaster;
 class IPopupView;
 class PlayerData;
 class XPToLevelConverter;
@@ -141,6 +145,20 @@ public:
   static constexpr const char* kFailSafeMenuReturn = "FailSafeMenuReturn";
   static constexpr const char* kFailSafeInvitationUnsuccessful = "FailSafeInvitationUnsuccessful";
   static constexpr const char* kBackToMenuDelayedAnimations = "BackToMenuDelayedAnimations";
+
+  // Friends, presence and the competition listing.
+  ::BaseCompetitionMaster* CompetitionMasterRef = nullptr;      // optional: the listing after each login
+  ::BaseCompetitionMaster* BaseCompetitionMasterRef = nullptr;  // source of EFriendRemoved
+  ::SocialMaster* SocialMasterRef = nullptr;
+  ::FirebaseNetworkMessageMaster* FirebaseNetworkMessageMasterRef = nullptr;  // optional
+  Event<>* ShowPlayerOnlineStateClickedRef = nullptr;  // the settings view's EShowPlayerOnlineStateClicked
+  void DatabaseConnected();
+  void FriendRemovedFinished(const std::string& friendID);
+  void FriendRemoveReceived(const std::string& removedPlayer);
+  void ShowPlayerOnlineStateChanged();
+
+private:
+  void WireFriendsEvents();
 
 protected:
   void Start() override;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Event.h"
 #include "session/ports/PvPCompetitionData.h"
 
 class BaseGameData;
@@ -29,4 +30,9 @@ public:
   virtual std::optional<PvPCompetitionData> GetPvPCompetitionDataByOpponentID(const std::string& /*opponentID*/) const {
     return std::nullopt;
   }
+
+  // Friends and the listing, for the flow controller: the listing fetched once the player's data is
+  // loaded; a head-to-head line deleted (the friend's id, none when the deletion failed).
+  virtual void GetCompetitionStatus() {}
+  Event<const std::optional<std::string>&> EFriendRemoved;
 };

@@ -48,4 +48,6 @@ public:
   // the player caused it; the day's bonus state after each request (null: the request failed).
   Event<const PlayerData&, bool> EPlayerDataChanged;
   Event<std::shared_ptr<const DailyBonusDays>> EGotDailyBonusDays;
+  // Flow controller and competitions: a login completed.
+  Event<> EDatabaseConnected;
 };

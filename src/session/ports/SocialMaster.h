@@ -22,4 +22,7 @@ public:
   virtual void StopGetFriendsOnlineState() {}
   // The picker's play button with the chosen friends' ids.
   virtual void PlayWithSelectedFriends(const std::vector<std::string>& friendIDs) { EInviteFriendsSelected.Raise(friendIDs); }
+
+  // Friends, for the flow controller: a friend removed us ("FriendRemoved" received).
+  virtual void RemoveFriendMessegeRecieved(const std::string& /*removedPlayer*/) {}
 };
