@@ -1,10 +1,16 @@
 #pragma once
 // What the program was asked for on its command line and in its environment.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/realtime/NetworkClient.h"
+
+namespace platform::cloud {
+class CloudClient;
+}
 
 struct AppOptions {
   bool Headless = false;
@@ -14,6 +20,9 @@ struct AppOptions {
   std::string RealtimeUrl;
   // The backend service ("http://host:port"); empty: the embedded service on a file in the data folder.
   std::string CloudUrl;
+  // Program tests: a client of a backend service the test holds (several programs on one service);
+  // when set it replaces CloudUrl.
+  std::function<std::unique_ptr<platform::cloud::CloudClient>()> MakeBackendClient;
   // The translation tables' folder.
   std::filesystem::path AssetsDir = DefaultAssetsDir();
 

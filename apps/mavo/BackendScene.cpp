@@ -14,6 +14,7 @@
 #include "backend/layer/FirebaseAsyncOperationsLayer.h"
 #include "backend/layer/PlayerRecordCodec.h"
 #include "core/AsyncFlowController.h"
+#include "core/Hasher.h"
 #include "core/MavoGameSettings.h"
 #include "core/MavoLocalStorage.h"
 #include "core/flow/ApplicationFocusHelper.h"
@@ -22,6 +23,7 @@
 #include "platform/base/AppPaths.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/cloud/EmbeddedClient.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "session/MavoSlaveClient.h"
@@ -43,9 +45,14 @@ void GameScenes::BuildBackend(platform::Scene& scene) {
   if (Options.CloudUrl.empty()) platform::Log::Info("backend: the embedded service in the data folder");
   else platform::Log::Info("backend: ", Options.CloudUrl);
   std::shared_ptr<platform::cloud::CloudClient> client =
-      Options.CloudUrl.empty() && EmbeddedBackendClock
+      Options.MakeBackendClient ? Options.MakeBackendClient()
+      : Options.CloudUrl.empty() && EmbeddedBackendClock
           ? platform::cloud::MakeEmbeddedClient((platform::AppPaths::DataDir() / "backend.db").string(), EmbeddedBackendClock)
           : platform::cloud::MakeCloudClient(Options.CloudUrl);
+  // Several programs of one process on one service: each signs in with its own data folder's device,
+  // not with the identifier the process kept from the first one.
+  if (Options.MakeBackendClient)
+    b.Login->UniqueIdentifierSource = [] { return Hasher::Hash(platform::DeviceInfo::UniqueDeviceId()); };
   b.Layer->BackendClientRef = client;
   // The layer's readiness check runs while the rest of the start-up goes on; every call waits for it.
   b.Layer->Init();

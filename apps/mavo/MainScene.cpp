@@ -71,6 +71,9 @@
 #include "ui/account/SyncAccountView.h"
 #include "ui/friends/MavoPrivateGameInviteFriendsView.h"
 #include "ui/friends/MavoPvPCompetitionView.h"
+#include "ui/settings/MoreMenuScreens.h"
+#include "ui/settings/MavoSettingsView.h"
+#include "ui/stats/MavoHighscoresView.h"
 #include "ui/screens/AboutView.h"
 #include "ui/screens/MavoGameRulesView.h"
 #include "ui/screens/MavoMenuView.h"
@@ -225,7 +228,12 @@ void GameScenes::BuildMainScene() {
                                 m.Names->FemaleAvatarURLs.end());
   accountRefs.Login = m.Backend.Login;
   m.Account = BuildAccountLayer(scene, Stage, m.Menu, accountRefs);
-  m.Setup = BuildSetupLayer(scene, Stage, m.Menu, nullptr);
+  m.Setup = BuildSetupLayer(scene, Stage, m.Menu, m.Social.Social);
+  m.SocialRefs.FriendsView = m.Setup.Picker;
+  m.SocialRefs.PvPView = m.Setup.PvP;
+  m.SocialRefs.HighScoreView = m.Menu.More->Highscores.View;
+  mavo_app::SetSocialViews(m.Social, m.SocialRefs);
+  m.Menu.ProfileStrip->PeriodicHighScoreViewRef = m.Menu.More->Highscores.View;
   m.Table = BuildTableScene(scene, Stage, TableScene, Camera, CardTextures);
   GameHudRefs hudRefs;
   hudRefs.Settings = m.Settings;
@@ -337,6 +345,7 @@ void GameScenes::WireMainScene() {
   flow.EmergencyMessageMasterRef = m.Notice;
   flow.AdsMasterRef = m.Services.Ads;
   flow.ShopMasterRef = m.Services.Shop;
+  flow.ShowPlayerOnlineStateClickedRef = &m.Menu.More->Settings.View->EShowPlayerOnlineStateClicked;
 
   m.Menu.Menu->PlayerDataViews.push_back(m.Account.Avatar);
   m.Menu.Menu->PlayerDataViews.push_back(m.Setup.PvP);

@@ -1,6 +1,7 @@
 #include "SocialScene.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 
 namespace mavo_app {
 
@@ -32,43 +33,35 @@ SocialScene BuildSocial(const SocialSceneRefs& refs) {
   s.PvP->MultiplayerMasterRef = refs.Room;
   s.PvP->SocialMasterRef = s.Social;
   s.PvP->LocalStorageRef = refs.Storage;
-  s.PvP->ViewRef = refs.PvPView;
   s.PvP->CompDBRef = s.PvPManager;
   s.HighScores->FirebaseLayerRef = refs.Layer;
   s.HighScore->DatabaseMasterRef = refs.Database;
-  s.HighScore->PeriodicHighScoreCompetitionViewRef = refs.HighScoreView;
   s.HighScore->PeriodicHighScoreSingleCompetitionFirebaseManagerRef = s.HighScores;
-  s.Social->PrivateGameInviteFriendsViewRef = refs.FriendsView;
   s.Social->DatabaseMasterRef = refs.Database;
   s.Social->PrivateGamesRef = s.PrivateGames;
   s.Social->CompetitionMasterRef = s.Competitions;
-  s.Social->PendingPrivateGamesPopupViewRef = refs.PendingPopup;
-  s.Social->MavoPendingPrivateGamesPopupViewRef = refs.PendingPopup;
-  s.Social->PendingInvitationalGamePopupViewRef = refs.InvitationalPopup;
   s.Social->SoundRef = refs.Sound;
+  SetSocialViews(s, refs);
   return s;
 }
 
-void InitSocial(SocialScene& s, const SocialSceneRefs& refs) {
-  s.PrivateGames->Init();
-  s.Messages->Init();
-  s.Competitions->Init();
-  s.Social->Init();
+void SetSocialViews(SocialScene& s, const SocialSceneRefs& refs) {
+  s.PvP->ViewRef = refs.PvPView;
+  s.HighScore->PeriodicHighScoreCompetitionViewRef = refs.HighScoreView;
+  s.Social->PrivateGameInviteFriendsViewRef = refs.FriendsView;
+  s.Social->PendingPrivateGamesPopupViewRef = refs.PendingPopup;
+  s.Social->MavoPendingPrivateGamesPopupViewRef = refs.PendingPopup;
+  s.Social->PendingInvitationalGamePopupViewRef = refs.InvitationalPopup;
+}
 
-  if (refs.DatabaseConnected) {
-    backend::BaseCompetitionMaster* competitions = s.Competitions;
-    backend::PrivateGamesFirebaseManager* games = s.PrivateGames;
-    refs.DatabaseConnected->Subscribe([competitions, games] {
-      competitions->GetCompetitionStatus();
-      games->FindMyPrivateGames();
-    });
-  }
-  backend::FirebaseNetworkMessageMaster* messages = s.Messages;
-  backend::MavoSocialMaster* social = s.Social;
-  s.Competitions->EFriendRemoved.Subscribe([messages](const std::optional<std::string>& id) {
-    if (id) messages->SendFriendRemoved(*id);
+void InitSocial(SocialScene& s, const SocialSceneRefs& refs) {
+  // The views' Init (called by the competitions) makes their rows: scene objects.
+  refs.Object->GetScene().Build([&s] {
+    s.PrivateGames->Init();
+    s.Messages->Init();
+    s.Competitions->Init();
+    s.Social->Init();
   });
-  s.Messages->EFriendRemovedReceived.Subscribe([social](const std::string& id) { social->RemoveFriendMessegeRecieved(id); });
 }
 
 }  // namespace mavo_app

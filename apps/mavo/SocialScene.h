@@ -15,6 +15,9 @@ class BaseLocalStorage;
 class DatabaseMaster;
 class FacebookMaster;
 class FirebaseAsyncOperationsLayer;
+class IAppInviteFriendsView;
+class IPeriodicHighScoreView;
+class IPvPCompetitionView;
 class ISoundPlayer;
 namespace InfrMultiplayer {
 class BaseMultiplayerMaster;
@@ -37,11 +40,11 @@ struct SocialSceneRefs {
   FacebookMaster* Facebook = nullptr;
   ISoundPlayer* Sound = nullptr;
   // Views; each may be absent until its screen is built.
-  backend::AppInviteFriendsView* FriendsView = nullptr;
-  ::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
+  IAppInviteFriendsView* FriendsView = nullptr;
+  backend::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
   IPopupView* InvitationalPopup = nullptr;
-  backend::PvPCompetitionView* PvPView = nullptr;
-  backend::PeriodicHighScoreView* HighScoreView = nullptr;
+  IPvPCompetitionView* PvPView = nullptr;
+  IPeriodicHighScoreView* HighScoreView = nullptr;
 };
 
 struct SocialScene {
@@ -58,11 +61,13 @@ struct SocialScene {
 
 // Inside the scene's Build: makes the components and sets their references.
 SocialScene BuildSocial(const SocialSceneRefs& refs);
+// Points the components at the views of refs (the screens are built after the components, which the
+// screens need); before InitSocial.
+void SetSocialViews(SocialScene& scene, const SocialSceneRefs& refs);
 
 // The start-up's Init calls in their order (invitation calls and inbox with the player-data master,
-// competitions after the sound service, the social master with the views), then the handlers the flow
-// keeps between them: the competition listing after each login, the "FriendRemoved" message after a
-// deleted line, a received removal dropping the friend (a received invitation is the flow controller's).
+// competitions after the sound service, the social master with the views); what happens between them
+// afterwards is the flow controller's.
 void InitSocial(SocialScene& scene, const SocialSceneRefs& refs);
 
 }  // namespace mavo_app

@@ -49,6 +49,17 @@ SocialDevice::SocialDevice(Device& device) : Base(device) {
   Social->BaseGameSettingsRef = device.Settings;
   Use();
   mavo_app::InitSocial(scene, refs);
+  // What the program's player-data master and flow controller do between them: the invitations and the
+  // competition listing after each login, "FriendRemoved" after a deleted line, a received removal
+  // dropping the friend.
+  DatabaseConnected.Subscribe([this] {
+    Competitions->GetCompetitionStatus();
+    PrivateGames->FindMyPrivateGames();
+  });
+  Competitions->EFriendRemoved.Subscribe([this](const std::optional<std::string>& id) {
+    if (id) Messages->SendFriendRemoved(*id);
+  });
+  Messages->EFriendRemovedReceived.Subscribe([this](const std::string& id) { Social->RemoveFriendMessegeRecieved(id); });
   // What the flow controller does with a received invitation: the invitations are read again.
   backend::PrivateGamesFirebaseManager* games = PrivateGames;
   Messages->EPrivateGameInviteSent.Subscribe([games](const std::string&) { games->FindMyPrivateGames(); });

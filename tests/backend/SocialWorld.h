@@ -12,8 +12,6 @@
 #include "backend/competitions/BaseCompetitionMaster.h"
 #include "backend/competitions/CompetitionStatusFirebaseManager.h"
 #include "backend/competitions/PeriodicHighScoreSingleCompetitionController.h"
-#include "backend/competitions/PeriodicHighScoreView.h"
-#include "backend/competitions/PvPCompetitionView.h"
 #include "backend/competitions/PvPSingleCompetitionController.h"
 #include "backend/social/FirebaseNetworkMessageMaster.h"
 #include "backend/social/PrivateGamesFirebaseManager.h"
@@ -22,7 +20,10 @@
 #include "game/MavoGlobalClassFactory.h"
 #include "DocumentDatabaseMaster.h"
 #include "SocialScene.h"
+#include "session/ports/IAppInviteFriendsView.h"
+#include "session/ports/IPeriodicHighScoreView.h"
 #include "session/ports/IPopupManager.h"
+#include "session/ports/IPvPCompetitionView.h"
 
 namespace backend_test {
 
@@ -38,7 +39,7 @@ public:
   bool Saw(const std::string& line) const { return std::find(Lines.begin(), Lines.end(), line) != Lines.end(); }
 };
 
-class RecordingFriendsView : public backend::AppInviteFriendsView {
+class RecordingFriendsView : public IAppInviteFriendsView {
 public:
   std::vector<backend::FriendStatus> Rows;
   std::vector<backend::FriendStatus> Selected;
@@ -74,13 +75,22 @@ public:
   bool ShowPopup() override { return true; }
 };
 
-class RecordingHighScoreView : public backend::PeriodicHighScoreView {
+class RecordingHighScoreView : public IPeriodicHighScoreView {
 public:
+  struct PhaseTimes {
+    std::int64_t timeToDailyPhaseEndMS = 0;
+    std::int64_t timeToWeeklyPhaseEndMS = 0;
+  };
   int Fills = 0;
-  std::optional<backend::PeriodicHighScoreCompetitionStatus> Status;
+  std::optional<PhaseTimes> Status;
   std::optional<backend::PlayerHighScoreData> Player;
   std::vector<backend::PlayerHighScoreData> Daily, Weekly, AllTime;
-  void GotCompetitionStatus(const backend::PeriodicHighScoreCompetitionStatus& status) override { Status = status; }
+  void GotCompetitionStatus(std::int64_t daily, std::int64_t weekly) override { Status = PhaseTimes{daily, weekly}; }
+  void RefreshRequested() override {
+    if (WaitingForRefresh) return;
+    WaitingForRefresh = true;
+    ERefreshRequested();
+  }
   void FillHighScoreLists(const std::optional<backend::PlayerHighScoreData>& player,
                           const std::vector<backend::PlayerHighScoreData>& daily,
                           const std::vector<backend::PlayerHighScoreData>& weekly,
@@ -110,7 +120,7 @@ public:
   RecordingPendingPopup PendingPopup;
   PlainPopupView InvitationalPopup;
   RecordingHighScoreView HighScoreView;
-  backend::PvPCompetitionView PvPView;
+  IPvPCompetitionView PvPView;
   MavoGlobalClassFactory Factory;
 
   backend::PrivateGamesFirebaseManager* PrivateGames = nullptr;

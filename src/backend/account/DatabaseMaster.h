@@ -67,10 +67,10 @@ public:
   std::string AppVersion;
 
   // ---- [events] -------------------------------------------------------------------------------------
-  // EPlayerDataChanged, EGotSyncAccountCode, ESyncAccountDataReceived and EForceUpdateNeeded are the
-  // port's. EPlayerDataChanged: after every change of the record, with the record as it was (the
-  // record itself at the initial and each completed login) and whether the player caused it.
-  Event<> EDatabaseConnected;
+  // EPlayerDataChanged, EDatabaseConnected, EGotSyncAccountCode, ESyncAccountDataReceived and
+  // EForceUpdateNeeded are the port's. EPlayerDataChanged: after every change of the record, with the
+  // record as it was (the record itself at the initial and each completed login) and whether the player
+  // caused it.
   Event<> ERemoveAsyncLoginViewBlocker;
   Event<> EDailyBonusFailed;  // a failed collection of the day's bonus
   Event<std::shared_ptr<const DailyBonusData>> EGotDailyBonus;

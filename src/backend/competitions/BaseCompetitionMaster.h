@@ -34,10 +34,9 @@ public:
   Event<const std::string&> EShowCompetitionEnded;
   Event<std::vector<PvPCompetitionData>&> EGotFriendsList;
   Event<const std::string&, bool, bool> EFriendOnlineStateChanged;
-  Event<const std::optional<std::string>&> EFriendRemoved;
 
   virtual void Init();
-  void GetCompetitionStatus();
+  void GetCompetitionStatus() override;
   virtual void GotCompetitionStatus();
 
   bool IsCompetitionClearedForPlay(const BasePreGameData& preGameData) override;

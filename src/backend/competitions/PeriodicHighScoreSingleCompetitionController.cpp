@@ -1,6 +1,7 @@
 #include "backend/competitions/PeriodicHighScoreSingleCompetitionController.h"
 
-#include "backend/competitions/PeriodicHighScoreView.h"
+#include "backend/competitions/PeriodicHighScoreCompetitionStatus.h"
+#include "session/ports/IPeriodicHighScoreView.h"
 #include "backend/layer/BackendJson.h"
 #include "core/PlayerData.h"
 #include "game/BaseGameClient.h"
@@ -32,7 +33,7 @@ std::int64_t PeriodicHighScoreSingleCompetitionController::GotCompetitionStatus(
   read->CompetitionName = status.CompetitionName;
   _currentDailyPhaseNum = read->dailyPhaseNum;
   _currentWeeklyPhaseNum = read->weeklyPhaseNum;
-  if (PeriodicHighScoreCompetitionViewRef) PeriodicHighScoreCompetitionViewRef->GotCompetitionStatus(*read);
+  if (PeriodicHighScoreCompetitionViewRef) PeriodicHighScoreCompetitionViewRef->GotCompetitionStatus(read->timeToDailyPhaseEndMS, read->timeToWeeklyPhaseEndMS);
   _gotCompetitionStatus = true;
   if (PeriodicHighScoreCompetitionViewRef && PeriodicHighScoreCompetitionViewRef->WaitingForRefresh) RefreshRequested();
   return 0;

@@ -8,15 +8,14 @@
 #include "backend/competitions/PeriodicHighScoreSingleCompetitionFirebaseManager.h"
 
 class DatabaseMaster;
+class IPeriodicHighScoreView;
 
 namespace backend {
-
-class PeriodicHighScoreView;
 
 class PeriodicHighScoreSingleCompetitionController : public BaseSingleCompetitionController {
 public:
   DatabaseMaster* DatabaseMasterRef = nullptr;
-  PeriodicHighScoreView* PeriodicHighScoreCompetitionViewRef = nullptr;
+  IPeriodicHighScoreView* PeriodicHighScoreCompetitionViewRef = nullptr;
   PeriodicHighScoreSingleCompetitionFirebaseManager* PeriodicHighScoreSingleCompetitionFirebaseManagerRef = nullptr;
 
   void Init() override;

@@ -8,16 +8,13 @@
 
 #include "core/PlayerData.h"
 #include "platform/json/JsonRecord.h"
+#include "session/ports/PlayerHighScoreData.h"
 
 namespace backend {
 
-// Scores are 64-bit: a season's weekly total can pass what 32 bits hold.
-struct PlayerHighScoreData {
-  PlayerData PlayerDataRef;  // only FullName, ImageUrl, XP, Score and FacebookId are copied
-  std::int64_t DailyHighScore = 0;
-  std::int64_t WeeklyHighScore = 0;
-  std::int32_t WeeklyWins = 0;
-};
+// The row the screens show is the port's (its PlayerDataRef holds only FullName, ImageUrl, XP, Score
+// and FacebookId).
+using PlayerHighScoreData = ::PlayerHighScoreData;
 
 // The PlayerData keys a reply row carries.
 struct HighScorePlayerRecord {

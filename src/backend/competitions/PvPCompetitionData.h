@@ -8,16 +8,13 @@
 
 #include "backend/layer/BaseUserData.h"
 #include "platform/json/JsonRecord.h"
+#include "session/ports/PvPCompetitionData.h"
 
 namespace backend {
 
-struct PvPCompetitionData {
-  std::string MyID;
-  std::string OpponentID;
-  std::int32_t MyScore = 0;
-  std::int32_t OpponentScore = 0;
+// The port's line (what the views read) with the opponent's record as the backend sends it.
+struct PvPCompetitionData : ::PvPCompetitionData {
   std::optional<BaseUserData> OpponentUserData;  // none for a line opened on the device
-  std::int32_t LastInteractedWithTimeInSeconds = 0;
 
   std::string ToString() const {
     return "MyID: " + MyID + ", OpponentID: " + OpponentID + ", MyScore: " + std::to_string(MyScore) +

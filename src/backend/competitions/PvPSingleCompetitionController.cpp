@@ -1,6 +1,6 @@
 #include "backend/competitions/PvPSingleCompetitionController.h"
 
-#include "backend/competitions/PvPCompetitionView.h"
+#include "session/ports/IPvPCompetitionView.h"
 #include "backend/social/SocialMaster.h"
 #include "core/BaseGameSettings.h"
 #include "core/BaseLocalStorage.h"
@@ -95,7 +95,8 @@ void PvPSingleCompetitionController::RefreshRequested() {
 
 void PvPSingleCompetitionController::OnRefreshed() {
   _isRefreshing = false;
-  if (ViewRef && CompDBRef) ViewRef->FillPvPCompetitionData(CompDBRef->PvPCompetitionDatas);
+  if (ViewRef && CompDBRef)
+    ViewRef->FillPvPCompetitionData({CompDBRef->PvPCompetitionDatas.begin(), CompDBRef->PvPCompetitionDatas.end()});
 }
 
 void PvPSingleCompetitionController::CreatePvPCompetition(const std::string& opponentUserID) {

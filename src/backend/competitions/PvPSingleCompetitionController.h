@@ -16,10 +16,10 @@ class BaseMultiplayerMaster;
 }
 class DatabaseMaster;
 class FacebookMaster;
+class IPvPCompetitionView;
 
 namespace backend {
 
-class PvPCompetitionView;
 class SocialMaster;
 
 class PvPSingleCompetitionController : public BaseSingleCompetitionController {
@@ -31,7 +31,7 @@ public:
   InfrMultiplayer::BaseMultiplayerMaster* MultiplayerMasterRef = nullptr;
   SocialMaster* SocialMasterRef = nullptr;
   BaseLocalStorage* LocalStorageRef = nullptr;
-  PvPCompetitionView* ViewRef = nullptr;
+  IPvPCompetitionView* ViewRef = nullptr;
   PvPSingleCompetitionFirebaseManager* CompDBRef = nullptr;
 
   std::string CompetitionListingName() const override { return "PvPCompetition"; }

@@ -5,6 +5,7 @@
 #include "backend/competitions/BaseCompetitionMaster.h"
 #include "backend/social/PrivateGamesFirebaseManager.h"
 #include "backend/social/SocialViews.h"
+#include "session/ports/IAppInviteFriendsView.h"
 #include "core/BaseGameSettings.h"
 #include "core/PlayerData.h"
 #include "game/BaseGlobalClassFactory.h"

@@ -23,13 +23,13 @@ class BaseGameSettings;
 class BasePendingPrivateGamesPopupView;
 class BasePreGameData;
 class DatabaseMaster;
+class IAppInviteFriendsView;
 class IPopupView;
 class ISoundPlayer;
 class NotificationIconView;
 
 namespace backend {
 
-class AppInviteFriendsView;
 class BaseCompetitionMaster;
 class PrivateGamesFirebaseManager;
 
@@ -39,7 +39,7 @@ public:
   using FriendStatus = backend::FriendStatus;
   enum class InvitationType { Private, Invitational };
 
-  AppInviteFriendsView* PrivateGameInviteFriendsViewRef = nullptr;
+  IAppInviteFriendsView* PrivateGameInviteFriendsViewRef = nullptr;
   DatabaseMaster* DatabaseMasterRef = nullptr;
   PrivateGamesFirebaseManager* PrivateGamesRef = nullptr;  // the invitation calls and their events
   BaseCompetitionMaster* CompetitionMasterRef = nullptr;
@@ -71,7 +71,7 @@ public:
   void RemoveFriendFromFriendListPressed();
   void RemoveFriendFromFriendList(const FriendStatus& row);
   void RemoveFriendFromFriendList();
-  void RemoveFriendMessegeRecieved(const std::string& removedPlayer);
+  void RemoveFriendMessegeRecieved(const std::string& removedPlayer) override;
   void RefreshFriendList();
   void StopGetFriendsOnlineState() override;
 

@@ -187,6 +187,7 @@ void BaseFlowMaster::WireEvents() {
   WireRewardsEvents();
   WireJoiningEvents();
   WireAccountEvents();
+  WireFriendsEvents();
 }
 
 platform::Routine BaseFlowMaster::EnterMenuFirstTime(bool isSplashNeeded) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/EnumNames.h"
+#include "core/Event.h"
 #include "core/flow/LaterComponent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RoutineHandle.h"
@@ -23,6 +24,7 @@
 class AvatarView;
 class BaseCustomGameViewInvitational;
 class DailyBonusView;
+class BaseCompetitionMaster;
 class BaseGameData;
 class BaseSignUpPopup;
 class BaseSyncCodeView;
@@ -54,6 +56,8 @@ class BaseProfileStripView;
 class BaseSlaveClient;
 class DatabaseMaster;
 class EmergencyMessageMaster;
+class FirebaseNetworkMessageMaster;
+class SocialMaster;
 class IPopupView;
 class PlayerData;
 class XPToLevelConverter;
@@ -214,9 +218,16 @@ public:
   void UpdateDailyBonusPopup();
   // Every answer of the player-data master about the day's bonus (none: the request failed).
   void GotDailyBonusDays(const std::shared_ptr<const DailyBonusDays>& data);
+  // Friends, presence and the competition listing.
+  Event<>* ShowPlayerOnlineStateClickedRef = nullptr;  // the settings view's EShowPlayerOnlineStateClicked
+  void DatabaseConnected();
+  void FriendRemovedFinished(const std::string& friendID);
+  void FriendRemoveReceived(const std::string& removedPlayer);
+  void ShowPlayerOnlineStateChanged();
 
 private:
   void WireRewardsEvents();
+  void WireFriendsEvents();
   platform::Routine DailyBonusAdRoutine();
 
 protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Event.h"
 #include "session/ports/PvPCompetitionData.h"
 
 class BaseGameData;
@@ -34,4 +35,8 @@ public:
   // Invitations and joining: the flow controller's entry check of a game whose request lists
   // competitions (false: a listed competition refuses it).
   virtual bool IsCompetitionClearedForPlay(const BasePreGameData& /*preGameData*/) { return true; }
+  // Friends and the listing, for the flow controller: the listing fetched once the player's data is
+  // loaded; a head-to-head line deleted (the friend's id, none when the deletion failed).
+  virtual void GetCompetitionStatus() {}
+  Event<const std::optional<std::string>&> EFriendRemoved;
 };

@@ -64,4 +64,6 @@ public:
   Event<const std::optional<std::string>&> EGotSyncAccountCode;
   Event<> ESyncAccountDataReceived;
   Event<bool> EForceUpdateNeeded;
+  // Flow controller and competitions: a login completed.
+  Event<> EDatabaseConnected;
 };

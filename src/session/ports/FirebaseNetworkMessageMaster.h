@@ -12,7 +12,7 @@ public:
   Event<const std::string&> EFriendRemovedReceived;  // the user id of the player who removed us
 
   virtual ~FirebaseNetworkMessageMaster() = default;
-  virtual void SendPrivateGameDecline(const std::string& userName, const std::string& inviterID) = 0;
-  virtual void SendPrivateGamePlayerUnableToAcceptInvitation(const std::string& userName, const std::string& inviterID) = 0;
-  virtual void SendFriendRemoved(const std::string& target) = 0;
+  virtual void SendPrivateGameDecline(const std::string& /*userName*/, const std::string& /*inviterID*/) {}
+  virtual void SendPrivateGamePlayerUnableToAcceptInvitation(const std::string& /*userName*/, const std::string& /*inviterID*/) {}
+  virtual void SendFriendRemoved(const std::string& /*target*/) {}
 };

@@ -43,4 +43,6 @@ public:
   virtual void InvitationalGameAccepted() {}
   virtual void FindInvitationalGame(const std::string& /*roomCode*/) {}
   virtual void ClearCurrentInvitationalGame() {}
+  // Friends, for the flow controller: a friend removed us ("FriendRemoved" received).
+  virtual void RemoveFriendMessegeRecieved(const std::string& /*removedPlayer*/) {}
 };

@@ -9,7 +9,7 @@
 
 #include "core/Event.h"
 #include "platform/toolkit/NodeRef.h"
-#include "session/ports/FriendStatus.h"
+#include "session/ports/IAppInviteFriendsView.h"
 #include "ui/account/LoginerBase.h"
 
 class FriendsEntryView;
@@ -18,7 +18,7 @@ class InputField;
 class Label;
 }  // namespace platform::toolkit
 
-class AppInviteFriendsView : public LoginerBase {
+class AppInviteFriendsView : public LoginerBase, public IAppInviteFriendsView {
 public:
   // Scene data. The template makes one row (its object a child of this view's object, its node a
   // child of the rows container) and returns it.
@@ -34,25 +34,22 @@ public:
   bool HasToggleEntries = true;
   std::int32_t MaxFriends = -1;  // -1: the settings' MaxFriends
 
-  Event<const std::string& /*friendID*/> EFriendClicked;
-  Event<const FriendStatus&> ERemoveFriendClicked;
-
   virtual void Init();
-  virtual void Fill(const std::vector<FriendStatus>& friends, bool doSelectAll);
+  void Fill(const std::vector<FriendStatus>& friends, bool doSelectAll) override;
   virtual void LocalFill(const std::vector<FriendStatus>& friends, bool doSelectAll);
   virtual void SelectAll();
-  virtual void SelectNone();
+  void SelectNone() override;
   virtual std::int32_t FriendSelected(FriendsEntryView& entry);
   virtual void SetSelectedCounterText(std::int32_t entriesSelected);
   virtual void ResetAllSliders() {}
 
-  void UpdateOneFriend(const FriendStatus& friendStatus);
+  void UpdateOneFriend(const FriendStatus& friendStatus) override;
   void SearchFieldUpdated(const std::string& input);
   void FriendClicked(FriendsEntryView& entry);
   void RemoveFriendClicked(FriendsEntryView& entry);
-  void SetLoading();
+  void SetLoading() override;
   void SetNoFriends(bool enabled);
-  std::vector<FriendStatus> GetSelectedFriends() const;
+  std::vector<FriendStatus> GetSelectedFriends() const override;
 
   const std::vector<FriendsEntryView*>& Entries() const { return _entries; }
   const std::vector<FriendsEntryView*>& FullEntries() const { return _fullEntries; }

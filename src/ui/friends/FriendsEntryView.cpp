@@ -53,5 +53,9 @@ void FriendsEntryView::ResetSlidePosition() {
     node->Rect().SetOffsetMax({160, 0});
     node->Rect().SetOffsetMin({0, 0});
   }
-  if (Slider) Slider->SetEnabled(true);
+  if (Slider) {
+    Slider->SetEnabled(true);
+    // The content moved while the container was off, so no position change reached the row's controls.
+    SlideOnValueChanged(Slider->NormalizedPosition());
+  }
 }

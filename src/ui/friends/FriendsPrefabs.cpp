@@ -9,6 +9,8 @@
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/LayoutElement.h"
 #include "platform/toolkit/Node.h"
+#include "platform/toolkit/RectMask.h"
+#include "platform/toolkit/ScrollView.h"
 #include "platform/toolkit/Toggle.h"
 #include "platform/toolkit/VerticalLayoutGroup.h"
 #include "ui/SceneNode.h"
@@ -29,29 +31,56 @@ constexpr tk::Color kRowOn = tk::Color::FromBytes(240, 228, 66);
 constexpr tk::Color kScore = tk::Color::FromBytes(36, 52, 90);
 constexpr tk::Color kSoftText = tk::Color::FromBytes(200, 214, 240);
 constexpr tk::Color kGo = tk::Color::FromBytes(0, 150, 100);
+constexpr tk::Color kRemove = tk::Color::FromBytes(212, 67, 67);
 constexpr float kRowHeight = 130;
+constexpr float kDeleteWidth = 160;  // how far a row slides open
 
+// The row is a horizontal slide area over its own rect: its content is the row's face plus the delete
+// button beyond its right edge, so sliding the face left reveals delete. A drag that runs more up or
+// down than sideways goes on to the list.
 FriendsEntryView& MakeRow(platform::Scene& scene, platform::GameObject& pickerObject, tk::Node& container, float width) {
   tk::Node& row = AddNode(container, "Friend", {width, kRowHeight});
   row.Add<tk::LayoutElement>().SetPreferredHeight(kRowHeight);
-  AddImage(row, kRow);
+  row.Add<tk::RectMask>();
   auto& entry = SceneNode::Create(scene, &pickerObject, row).AddComponent<MavoFriendsEntryView>();
   entry.CanvasGroupRef = &row.Add<tk::CanvasGroup>();
-  tk::Node& highlight = AddFill(row, "Selected");
+  tk::Node& slide = AddFill(row, "Slide");
+  slide.Rect().SetOffsetMax({kDeleteWidth, 0});
+  entry.SlideContainer = &slide;
+  auto& slider = row.Add<tk::ScrollView>();
+  slider.SetContent(&slide);
+  slider.SetHorizontal(true);
+  slider.SetVertical(false);
+  entry.Slider = &slider;
+  FriendsEntryView* bound = &entry;
+  slider.OnValueChanged().Add([bound](tk::Vec2 value) { bound->SlideOnValueChanged(value); });
+
+  // The face covers the row (whatever width the list's layout gives it); delete lies beyond its right edge.
+  tk::Node& face = AddFill(slide, "Face");
+  face.Rect().SetOffsetMax({-kDeleteWidth, 0});
+  entry.EntryBackground = &AddImage(face, kRow);
+  tk::Node& highlight = AddFill(face, "Selected");
   AddImage(highlight, kRowOn).SetRaycastTarget(false);
   highlight.SetActive(false);
   entry.EntrySelected = &highlight;
-  entry.ToggleComponent = &row.Add<tk::Toggle>();
-  tk::Node& picture = AddNode(row, "Picture", {104, 104}, {-width / 2 + 70, 0});
+  entry.ToggleComponent = &face.Add<tk::Toggle>();
+  tk::Node& picture = AddNode(face, "Picture", {104, 104}, {-width / 2 + 70, 0});
   entry.FriendImage = &AddImage(picture, tk::Color::White());
   entry.FriendImage->SetRaycastTarget(false);
-  tk::Node& online = AddNode(row, "Online", {30, 30}, {-width / 2 + 120, -36});
+  tk::Node& online = AddNode(face, "Online", {30, 30}, {-width / 2 + 120, -36});
   entry.OnlineStatus = &AddImage(online, tk::Color::White());
   entry.OnlineStatus->SetRaycastTarget(false);
-  tk::Node& name = AddNode(row, "Name", {width - 420, 80}, {-30, 0});
+  tk::Node& name = AddNode(face, "Name", {width - 420, 80}, {-30, 0});
   entry.FriendNameText = &AddLabel(name, 46, kScore, tk::TextAnchor::MiddleLeft);
-  tk::Node& score = AddNode(row, "Score", {180, 80}, {width / 2 - 110, 0});
+  tk::Node& score = AddNode(face, "Score", {180, 80}, {width / 2 - 110, 0});
   entry.CompetitionStateText = &AddLabel(score, 46, kScore);
+
+  tk::Node& end = AddNode(slide, "DeleteArea", {kDeleteWidth, kRowHeight}, {-kDeleteWidth / 2, 0}, {1, 0.5f});
+  ButtonParts remove = KeyButton(scene, &entry.Object(), end, "Delete", {kDeleteWidth - 10, kRowHeight - 20}, {}, kRemove,
+                                 "removefriends", ISoundPlayer::ButtonClickType::Negative);
+  LabelOf(*remove.Text).SetFontSize(22);
+  entry.DeleteButton = remove.Control;
+  entry.SlideOnValueChanged(slider.NormalizedPosition());
   return entry;
 }
 

@@ -56,3 +56,7 @@ void PrivateGameInviteFriendsView::SetSelectedCounterText(std::int32_t n) {
   SelectedCounterText->SetPlainText(CountText(n) + "/" + std::to_string(Limit()) + " " +
                                     TranslateUtil::Translate("selected"));
 }
+
+void PrivateGameInviteFriendsView::ResetAllSliders() {
+  for (FriendsEntryView* entry : _entries) entry->ResetSlidePosition();
+}

@@ -14,6 +14,8 @@ public:
   void SelectAll() override {}
   std::int32_t FriendSelected(FriendsEntryView& entry) override;
   void SetSelectedCounterText(std::int32_t n) override;
+  // After a delete press every row slides shut, so a reused row never opens on its delete button.
+  void ResetAllSliders() override;
 
 protected:
   void OnEnable() override;

@@ -5,15 +5,13 @@
 
 #include "core/Event.h"
 #include "platform/engine/Component.h"
-#include "session/ports/PvPCompetitionData.h"
+#include "session/ports/IPvPCompetitionView.h"
 
-class PvPCompetitionView : public platform::Component {
+class PvPCompetitionView : public platform::Component, public IPvPCompetitionView {
 public:
-  Event<> ERefreshRequested;
-
-  virtual void GameStarted() {}
-  virtual void GameEnded() {}
-  virtual void Init() {}
-  virtual void FillPvPCompetitionData(const std::vector<PvPCompetitionData>& /*lines*/) {}
+  void GameStarted() override {}
+  void GameEnded() override {}
+  void Init() override {}
+  void FillPvPCompetitionData(const std::vector<PvPCompetitionData>& /*lines*/) override {}
   void RefreshRequested() { ERefreshRequested.Raise(); }
 };

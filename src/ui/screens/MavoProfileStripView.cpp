@@ -4,7 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/toolkit/ParticleEmitter.h"
 #include "ui/screens/BasePlayerDataView.h"
-#include "ui/screens/IPeriodicHighScoreView.h"
+#include "session/ports/IPeriodicHighScoreView.h"
 #include "ui/screens/MavoAddedScoreAnimationView.h"
 #include "ui/sound/MavoSoundMaster.h"
 #include "ui/widgets/ShineView.h"

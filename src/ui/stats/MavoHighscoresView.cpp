@@ -77,11 +77,14 @@ void MavoHighscoresView::Init() {
   if (rows <= 0)
     if (const auto* settings = dynamic_cast<const MavoGameSettings*>(BaseGameSettings::Instance))
       rows = settings->PeriodicHighScoreCompetitionMaxEntriesPerPeriod;
-  if (MavoHighscoreEntryViewTemplate)
+  // Both the start-up and the competition initialise the screen: the rows are made once.
+  if (MavoHighscoreEntryViewTemplate && !_rowsMade) {
+    _rowsMade = true;
     for (std::int32_t i = 0; i < rows; ++i)
       for (int tab = 0; tab < TabCount; ++tab)
         if (tk::Node* container = EntryContainers[static_cast<std::size_t>(tab)])
           _rows[static_cast<std::size_t>(tab)].push_back(&MavoHighscoreEntryViewTemplate(*container));
+  }
   SetLoading(true);
 }
 

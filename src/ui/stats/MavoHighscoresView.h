@@ -75,4 +75,5 @@ public:
 
 private:
   std::array<std::vector<MavoHighscoreEntryView*>, TabCount> _rows;
+  bool _rowsMade = false;
 };

@@ -9,29 +9,24 @@
 
 #include "core/Event.h"
 #include "platform/engine/Component.h"
-#include "session/ports/PlayerHighScoreData.h"
-#include "ui/screens/IPeriodicHighScoreView.h"
+#include "session/ports/IPeriodicHighScoreView.h"
 
 class PeriodicHighScoreView : public platform::Component, public IPeriodicHighScoreView {
 public:
   static constexpr double RefreshTimeLimit = 15;  // seconds of game time
 
-  bool WaitingForRefresh = false;
-  Event<> ERefreshRequested;
-
-  virtual void GameStarted() {}
-  virtual void GameEnded() {}
+  void GameStarted() override {}
+  void GameEnded() override {}
   virtual std::int64_t DailyHighscoreTimeLeftSecondsProp() const { return _dailyHighscoreTimeLeftSeconds; }
   virtual void SetDailyHighscoreTimeLeftSecondsProp(std::int64_t value) { _dailyHighscoreTimeLeftSeconds = value; }
   virtual std::int64_t WeeklyHighscoreTimeLeftSecondsProp() const { return _weeklyHighscoreTimeLeftSeconds; }
   virtual void SetWeeklyHighscoreTimeLeftSecondsProp(std::int64_t value) { _weeklyHighscoreTimeLeftSeconds = value; }
-  virtual void Init() {}
+  void Init() override {}
   // The competition's status: milliseconds to the end of the two phases.
-  virtual void GotCompetitionStatus(std::int64_t timeToDailyPhaseEndMS, std::int64_t timeToWeeklyPhaseEndMS);
-  virtual void FillHighScoreLists(const std::optional<PlayerHighScoreData>& player,
-                                  const std::vector<PlayerHighScoreData>& daily,
-                                  const std::vector<PlayerHighScoreData>& weekly,
-                                  const std::vector<PlayerHighScoreData>& allTime);
+  void GotCompetitionStatus(std::int64_t timeToDailyPhaseEndMS, std::int64_t timeToWeeklyPhaseEndMS) override;
+  void FillHighScoreLists(const std::optional<PlayerHighScoreData>& player, const std::vector<PlayerHighScoreData>& daily,
+                          const std::vector<PlayerHighScoreData>& weekly,
+                          const std::vector<PlayerHighScoreData>& allTime) override;
   virtual void Empty() {}
   void RefreshRequested() override;
 

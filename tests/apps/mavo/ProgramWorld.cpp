@@ -31,12 +31,35 @@ ProgramWorld::ProgramWorld() : DataDir(true) {
   Restart();
 }
 
+ProgramWorld::ProgramWorld(std::function<std::unique_ptr<platform::cloud::CloudClient>()> makeBackendClient,
+                           std::uint64_t seed)
+    : MakeBackendClient(std::move(makeBackendClient)), DataDir(true), Random(std::make_shared<platform::SeededRandom>(seed)) {
+  platform::Log::SetStderrEnabled(std::getenv("MAVO_TEST_LOG") != nullptr);
+  platform::AppPaths::SetDataDir(DataDir.Path());
+  platform::SetPreferenceStore(Store);
+  AddMenuTextures(Textures);
+  Restart();
+}
+
+void ProgramWorld::Stop() {
+  Table.reset();
+  Pointer.reset();
+  Game.reset();
+}
+
+void ProgramWorld::Resume() {
+  platform::AppPaths::SetDataDir(DataDir.Path());
+  platform::SetPreferenceStore(Store);
+  Restart();
+}
+
 void ProgramWorld::Restart() {
   Table.reset();
   Pointer.reset();
   Game.reset();
   AppOptions options;
   options.AssetsDir = testing_support::SourceDir() / "assets";
+  options.MakeBackendClient = MakeBackendClient;
   Game = std::make_unique<GameScenes>(Runner.GetEngine(), options, platform::render::AddCardTextures(Textures, 128), Audio);
   Game->EmbeddedBackendClock = [now = _backendNowMs] { return now->load(); };
 

@@ -27,7 +27,15 @@ namespace program_testing {
 class ProgramWorld {
 public:
   ProgramWorld();
+  // Programs on one backend service, one running at a time: each world's backend client comes from
+  // makeBackendClient; the seed of its random source tells the devices (and their accounts) apart.
+  ProgramWorld(std::function<std::unique_ptr<platform::cloud::CloudClient>()> makeBackendClient, std::uint64_t seed);
   ~ProgramWorld();
+
+  // The program quits (Resume starts it again on this world's data folder and preference store), so
+  // that another world's program may run.
+  void Stop();
+  void Resume();
 
   // The program quits and starts again on the same data folder and preference store.
   void Restart();
@@ -53,6 +61,7 @@ public:
   static constexpr std::int64_t kBackendStartMs = 1767268800000;  // 2026-01-01 12:00 UTC
   void MoveBackendClock(std::int64_t milliseconds) { _backendOffsetMs += milliseconds; PublishBackendClock(); }
 
+  std::function<std::unique_ptr<platform::cloud::CloudClient>()> MakeBackendClient;
   testing_support::TempDir DataDir;
   std::shared_ptr<platform::SeededRandom> Random = std::make_shared<platform::SeededRandom>(7);
   platform::ScopedRandom ScopedRandomSource{Random};

@@ -13,7 +13,7 @@
 #include "session/ports/BaseAnalyticsMaster.h"
 #include "core/PlayerData.h"
 #include "ui/popups/PopupPrefabs.h"
-#include "ui/screens/IPeriodicHighScoreView.h"
+#include "session/ports/IPeriodicHighScoreView.h"
 #include "ui/screens/BasePlayerDataView.h"
 #include "ui/screens/MavoMenuView.h"
 #include "ui/screens/MenuPrefabs.h"
