@@ -15,6 +15,7 @@ class BaseLocalStorage;
 class DatabaseMaster;
 class FacebookMaster;
 class FirebaseAsyncOperationsLayer;
+class BasePendingPrivateGamesPopupView;
 class IAppInviteFriendsView;
 class IPeriodicHighScoreView;
 class IPvPCompetitionView;
@@ -41,7 +42,7 @@ struct SocialSceneRefs {
   ISoundPlayer* Sound = nullptr;
   // Views; each may be absent until its screen is built.
   IAppInviteFriendsView* FriendsView = nullptr;
-  backend::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
+  ::BasePendingPrivateGamesPopupView* PendingPopup = nullptr;
   IPopupView* InvitationalPopup = nullptr;
   IPvPCompetitionView* PvPView = nullptr;
   IPeriodicHighScoreView* HighScoreView = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CloudProcess.h"
+#include "ProgramGames.h"
 #include "ProgramWorld.h"
 #include "SnapshotCheck.h"
 #include "backend/account/DatabaseMaster.h"
@@ -276,9 +277,8 @@ TEST(ProgramHighScores, AGamesScoreIsListedInItsPhaseAndLeavesTheDailyTableAtThe
   std::int64_t score = -1;
   PlayHighScoreGame(ann, score);
   ASSERT_FALSE(HasFatalFailure());
-  ann.RunUntil([] { return false; }, 3);
-  ann.Game->Main.Hud.View->BackToMenu();  // the game-over screen's way home
-  ASSERT_TRUE(ann.RunUntil([&] { return ann.Game->Main.Flow->State() == BaseFlowMaster::FlowState::Menu; }, 10));
+  BackToMenuFromGameOver(ann);
+  ASSERT_FALSE(HasFatalFailure());
 
   // The profile strip's score opens the screen with fresh tables.
   ASSERT_TRUE(ann.Pointer->Tap("Menu/ProfileStrip/PlayerData/ScoreBox"));

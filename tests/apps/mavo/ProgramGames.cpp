@@ -4,6 +4,8 @@
 
 #include "core/MavoGameSettings.h"
 #include "game/MavoGameData.h"
+#include "platform/toolkit/HeadlessDriver.h"
+#include "platform/toolkit/Stage.h"
 
 namespace program_testing {
 
@@ -31,6 +33,17 @@ bool PlayUntil(ProgramWorld& world, HeadlessPlayer& player, const std::function<
     world.Step();
   }
   return false;
+}
+
+void BackToMenuFromGameOver(ProgramWorld& world) {
+  auto reachable = [&](const char* path) {
+    const platform::toolkit::Node* node = world.Game->Stage.FindOrNull(path);
+    return node && node->ActiveInHierarchy() && world.Pointer->Reaches(*node);
+  };
+  ASSERT_TRUE(world.RunUntil([&] { return reachable("Hud/GameOver/BottomButtons/BackToMenu"); }, 20)) << "the game-over screen";
+  ASSERT_TRUE(world.Pointer->Tap("Hud/GameOver/BottomButtons/BackToMenu"));
+  ASSERT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu() && reachable("Menu/Screens/MainMenu/SinglePlayButton"); }, 20))
+      << "the main menu";
 }
 
 }  // namespace program_testing

@@ -13,5 +13,8 @@ void ReachMainMenuLoggedIn(ProgramWorld& world);
 void StartSinglePlayerGame(ProgramWorld& world);
 // Plays turns until the game is over or stop() holds; false when neither came within the limit.
 bool PlayUntil(ProgramWorld& world, HeadlessPlayer& player, const std::function<bool()>& stop);
+// From a finished game's game-over screen, once its popups let the button be pressed, back to the main
+// menu, and until the menu takes touches again.
+void BackToMenuFromGameOver(ProgramWorld& world);
 
 }  // namespace program_testing

@@ -166,9 +166,7 @@ int PlayPracticeGame(ProgramWorld& world, std::string* opponent = nullptr) {
   if (opponent)
     for (const auto& client : world.Shown()->Clients)
       if (client.get() != mine) *opponent = client->PlayersName.value_or("");
-  world.RunUntil([] { return false; }, 3);
-  world.Game->Main.Hud.View->BackToMenu();
-  EXPECT_TRUE(world.RunUntil([&] { return world.Game->InMainMenu(); }, 10));
+  BackToMenuFromGameOver(world);
   return rank;
 }
 
