@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -115,12 +116,24 @@ int PlayOneGame(GameScenes& game, platform::HeadlessRunner& runner, const std::s
       platform::Log::Error("no way into the game");
       return 1;
     }
-  } else if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) {
-    return 1;
+  } else {
+    // Tests of two programs hold one search until the other has its room: MAVO_PLAY_AFTER names a
+    // file to wait for.
+    if (const char* gate = std::getenv("MAVO_PLAY_AFTER"); online && gate && *gate &&
+        !pacedUntil([gate] { return std::filesystem::exists(gate); }, 300)) {
+      platform::Log::Error("no start signal at ", gate);
+      return 1;
+    }
+    if (!pointer.Tap(online ? "Menu/Screens/MainMenu/PlayNowButton" : "Menu/Screens/MainMenu/SinglePlayButton")) return 1;
   }
   bool seated = false;
+  bool inRoom = false;
   while (true) {
     const MavoGameData* shown = player.Shown();
+    if (online && !inRoom && game.Main.Room->GetRoomName()) {
+      inRoom = true;
+      std::cout << "in room " << *game.Main.Room->GetRoomName() << std::endl;
+    }
     if (shown && !seated && shown->State == BaseGameData::GameState::Ongoing) {
       seated = true;
       std::cout << "game started in " << game.Main.Room->GetRoomName().value_or("?") << " with "

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -30,11 +33,16 @@ TEST(ProgramOnline, TwoProgramsFindEachOtherThroughPlayNowAndPlayToTheEnd) {
 
   std::filesystem::create_directories(dir.Path() / "a");
   std::filesystem::create_directories(dir.Path() / "b");
+  // The second program searches once the first one has its room, however long each took to start (a
+  // program alone in its room for a few seconds fills the seats with computer players).
+  const std::filesystem::path go = dir.Path() / "go";
+  ::unsetenv("MAVO_PLAY_AFTER");
   auto first = StartGame(dir.Path() / "a", port);
-  ASSERT_TRUE(first->WaitForLine("main menu shown", 60s)) << first->output;
-  // The first program is looking for a game (or has made the room) before the second one asks.
+  ::setenv("MAVO_PLAY_AFTER", go.c_str(), 1);
   auto second = StartGame(dir.Path() / "b", port);
-  ASSERT_TRUE(second->WaitForLine("main menu shown", 60s)) << second->output;
+  ASSERT_TRUE(second->WaitForLine("main menu shown", 120s)) << second->output;
+  ASSERT_TRUE(first->WaitForLine("in room ", 120s)) << first->output;
+  std::ofstream(go) << "go\n";
 
   auto firstRoom = first->WaitForLine("game started in ", 180s);
   ASSERT_TRUE(firstRoom) << first->output;
