@@ -568,7 +568,7 @@ std::shared_ptr<BasePreGameData> BaseFlowMaster::SavedRequest() const {
   return fresh;
 }
 
-void BaseFlowMaster::PlayAgain(std::shared_ptr<BaseGameData> previous) {
+std::shared_ptr<BasePreGameData> BaseFlowMaster::PlayAgainRequest(const BaseGameData* previous) const {
   std::shared_ptr<BasePreGameData> request = SavedRequest();
   if (previous) {
     request->TargetPlayersNum = previous->TargetPlayersNum;
@@ -576,6 +576,11 @@ void BaseFlowMaster::PlayAgain(std::shared_ptr<BaseGameData> previous) {
     request->TurnTimeIndex = previous->TurnTimeIndex;
   }
   request->PreGameDataType = PreGameType::PlayAgain;
+  return request;
+}
+
+void BaseFlowMaster::PlayAgain(std::shared_ptr<BaseGameData> previous) {
+  std::shared_ptr<BasePreGameData> request = PlayAgainRequest(previous.get());
   if (GameSettingsRef->ShowBackToMenuAnimationsDuringGame) PlayMenuAddedAnimations();
   PlayNow(request);
 }

@@ -251,6 +251,8 @@ protected:
   void FailSafeFired(const std::string& action, const std::string& eventValue);
   std::shared_ptr<PlayerData> PlayerForSession() const;
   std::shared_ptr<BasePreGameData> SavedRequest() const;
+  // The saved request with the previous game's seats, value and turn time, as a play-again request.
+  std::shared_ptr<BasePreGameData> PlayAgainRequest(const BaseGameData* previous) const;
   std::int32_t PlayerCoins() const;
   void SetActive(platform::GameObject* object, bool active);
   // Invitations and joining (BaseFlowMasterJoining.cpp).

@@ -107,13 +107,7 @@ void BaseFlowMaster::JoinGame(std::shared_ptr<BasePreGameData> request, std::int
 }
 
 void BaseFlowMaster::PlayAgainInSameRoomRequested(std::shared_ptr<BaseGameData> previous) {
-  std::shared_ptr<BasePreGameData> request = SavedRequest();
-  if (previous) {
-    request->TargetPlayersNum = previous->TargetPlayersNum;
-    request->GameValueIndex = previous->GameValueIndex;
-    request->TurnTimeIndex = previous->TurnTimeIndex;
-  }
-  request->PreGameDataType = PreGameType::PlayAgain;
+  std::shared_ptr<BasePreGameData> request = PlayAgainRequest(previous.get());
   if (!SlaveClientRef) return;
   if (CheckCanJoinGame(*request)) SlaveClientRef->PlayAgainInSameRoomConfirmed();
   else SlaveClientRef->LeaveGameRequested(false);

@@ -80,14 +80,17 @@ TEST(RoomSetUp, TheInvitationFailSafeEndsWithTheRegistrationItsTimeOrARefusal) {
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->PlayersType, c.privateGame ? BaseGameData::GamePlayersType::Private : BaseGameData::GamePlayersType::Invitational);
     }
-    if (c.outcome == Outcome::Registered)
+    if (c.outcome == Outcome::Registered) {
       ASSERT_TRUE(f.world.RunUntil([&] { return f.m.Social.Social->CurrentInvitationalRoomCode().has_value(); }, 20));
+    }
     if (c.outcome == Outcome::FailSafe) {
       ASSERT_TRUE(f.world.RunUntil([&] { return PopupOpen("connectivityissue"); }, f.m.Settings->FailSafeMenuReturnTime + 5));
       EXPECT_EQ(f.m.Social.Social->CurrentInvitation, nullptr);
       EXPECT_EQ(flow.State(), BaseFlowMaster::FlowState::Menu);
     }
-    if (c.outcome == Outcome::Refused) EXPECT_EQ(flow.State(), BaseFlowMaster::FlowState::Menu);
+    if (c.outcome == Outcome::Refused) {
+      EXPECT_EQ(flow.State(), BaseFlowMaster::FlowState::Menu);
+    }
     EXPECT_FALSE(flow.IsInvoking(BaseFlowMaster::kFailSafeInvitationUnsuccessful));
   }
 }

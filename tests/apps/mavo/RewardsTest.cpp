@@ -350,7 +350,9 @@ TEST_F(ProgramRewards, AnOfflineTournamentFromTheMenuPlayedToItsCup) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->ScoreSheet.size(), 2u);
   world.RunUntil([] { return false; }, 3);
-  if (m.Hud.View->AITournamentOverTitleText) EXPECT_TRUE(m.Hud.View->AITournamentOverTitleText->ActiveSelf()) << "no cup";
+  if (m.Hud.View->AITournamentOverTitleText) {
+    EXPECT_TRUE(m.Hud.View->AITournamentOverTitleText->ActiveSelf()) << "no cup";
+  }
   EXPECT_FALSE(m.Storage->SavedAITournamentGameData()) << "a finished tournament is not kept";
   world.RunUntil([] { return false; }, 3);
   m.Hud.View->BackToMenu();
