@@ -318,33 +318,52 @@ void BuildMainMenu(platform::Scene& scene, tk::Node& screens, platform::GameObje
   const BaseGameSettings* settings = BaseGameSettings::Instance;
   const bool coins = !settings || settings->TypeOfEconomy == BaseGameSettings::EconomyType::Coin;
   MavoMenuView* menu = layer.Menu;
-  KeyButton(scene, &object, root, "PlayNowButton", {kBigButton.x, 180}, {0, 80}, Palette::Play, "playonline", 60,
+  KeyButton(scene, &object, root, "PlayNowButton", {kBigButton.x, 170}, {0, 190}, Palette::Play, "playonline", 60,
             Click::Positive)
       .Control->OnClick()
       .Add([menu] { menu->PlayNowClicked(); });
-  KeyButton(scene, &object, root, "SinglePlayButton", kBigButton, {0, -140}, Palette::Single,
+  KeyButton(scene, &object, root, "SinglePlayButton", kBigButton, {0, 10}, Palette::Single,
             coins ? "practice" : "singleplay", 54)
       .Control->OnClick()
       .Add([menu] { menu->SinglePlayClicked(); });
-  KeyButton(scene, &object, root, "TournamentButton", kBigButton, {0, -350}, Palette::Tournament, "tournament", 54)
+  KeyButton(scene, &object, root, "TournamentButton", kBigButton, {0, -165}, Palette::Tournament, "tournament", 54)
       .Control->OnClick()
       .Add([menu] { menu->SingleRoundedGamePressed(); });
 
+  // The smaller ways out, three to a row; a feature the settings turn off leaves no gap.
   struct Small {
     const char* Name;
     const char* Key;
-    float X;
+    bool Shown;
     std::function<void()> Action;
   };
-  const Small row[] = {
-      {"RulesButton", "rules", -360, [menu] { menu->SetCurrentScreen(Screen::GameRules, Screen::None, false); }},
-      {"AboutButton", "about", 0, [menu] { menu->SetCurrentScreen(Screen::About, Screen::None, false); }},
-      {"ShareButton", "share", 360, [menu] { menu->ShareClicked(); }},
+  const bool privateGames = !settings || settings->AllowPrivateGame || settings->AllowInvitationalGame;
+  const bool customGames = !settings || settings->TypeOfLobby != BaseGameSettings::LobbyType::NoLobby;
+  const Small buttons[] = {
+      {"PrivateGameButton", "invitefriends", privateGames, [menu] { menu->PrivateGameClicked(); }},
+      {"CustomGameButton", "customgame", customGames, [menu] { menu->CustomGameClicked(); }},
+      {"DailyBonusButton", "dailybonus", coins, [menu] { menu->DailyBonusClicked(); }},
+      {"StatisticsButton", "statistics", true,
+       [menu] { menu->SetCurrentScreen(Screen::GameStats, Screen::None, false); }},
+      {"SettingsButton", "settings", true, [menu] { menu->SetCurrentScreen(Screen::Settings, Screen::None, false); }},
+      {"RulesButton", "rules", true, [menu] { menu->SetCurrentScreen(Screen::GameRules, Screen::None, false); }},
+      {"AboutButton", "about", true, [menu] { menu->SetCurrentScreen(Screen::About, Screen::None, false); }},
+      {"ShareButton", "share", true, [menu] { menu->ShareClicked(); }},
   };
-  for (const Small& button : row)
-    KeyButton(scene, &object, root, button.Name, kSmallButton, {button.X, -640}, Palette::Small, button.Key, 42)
+  std::vector<const Small*> shown;
+  for (const Small& button : buttons)
+    if (button.Shown) shown.push_back(&button);
+  constexpr int kPerRow = 3;
+  constexpr float kColumnStep = 360, kRowTop = -330, kRowStep = 145;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::size_t row = i / kPerRow;
+    const std::size_t inRow = std::min<std::size_t>(kPerRow, shown.size() - row * kPerRow);
+    const float x = (static_cast<float>(i % kPerRow) - (inRow - 1) / 2.0f) * kColumnStep;
+    KeyButton(scene, &object, root, shown[i]->Name, kSmallButton, {x, kRowTop - kRowStep * row}, Palette::Small,
+              shown[i]->Key, 42)
         .Control->OnClick()
-        .Add(button.Action);
+        .Add(shown[i]->Action);
+  }
 }
 
 void AddBackButton(platform::Scene& scene, platform::GameObject& object, tk::Node& root, MavoMenuView* menu) {

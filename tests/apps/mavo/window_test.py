@@ -154,7 +154,7 @@ def main():
                 click(270, 580)  # OK
                 log.wait_for(r"^main menu$", "the menu after the sign-up popup")
                 time.sleep(1.0)  # its backdrop fades out
-            click(270, 547)  # Practice
+            click(270, 472)  # Practice
             found = log.wait_for(r"^in game, 2 players|, sign-up$", "the practice table")
             if found.group(0).startswith("in game"):
                 break

@@ -2,7 +2,11 @@
 // menu's play, share and link buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "MenuWorld.h"
 #include "core/TranslateText.h"
@@ -355,6 +359,85 @@ TEST_F(MenuNavigationTest, TheOfflineButtonShowsAPopupThatClosesItself) {
   EXPECT_TRUE(popup->IsOpen);
   world.RunFor(0.2);
   EXPECT_FALSE(popup->IsOpen);
+}
+
+// The main menu offers a button for each feature the settings allow, packs the rest without a gap, and no
+// button overlaps another or the title, in either writing direction.
+TEST(MainMenuButtonsTest, TheSettingsChooseTheButtonsThatShowAndNoneOverlap) {
+  using Lobby = BaseGameSettings::LobbyType;
+  using Economy = BaseGameSettings::EconomyType;
+  struct Case {
+    const char* Name;
+    std::function<void(BaseGameSettings&)> Adjust;
+    std::vector<std::string> Hidden;
+  };
+  const Case cases[] = {
+      {"everything allowed", [](BaseGameSettings&) {}, {}},
+      {"no private games",
+       [](BaseGameSettings& s) { s.AllowPrivateGame = s.AllowInvitationalGame = false; },
+       {"PrivateGameButton"}},
+      {"rooms by code only",
+       [](BaseGameSettings& s) { s.AllowPrivateGame = false; s.AllowInvitationalGame = true; }, {}},
+      {"no lobby", [](BaseGameSettings& s) { s.TypeOfLobby = Lobby::NoLobby; }, {"CustomGameButton"}},
+      {"custom games only", [](BaseGameSettings& s) { s.TypeOfLobby = Lobby::CustomGameOnly; }, {}},
+      {"no economy", [](BaseGameSettings& s) { s.TypeOfEconomy = Economy::None; }, {"DailyBonusButton"}},
+      {"all three off",
+       [](BaseGameSettings& s) {
+         s.AllowPrivateGame = s.AllowInvitationalGame = false;
+         s.TypeOfLobby = Lobby::NoLobby;
+         s.TypeOfEconomy = Economy::None;
+       },
+       {"PrivateGameButton", "CustomGameButton", "DailyBonusButton"}},
+  };
+  const std::vector<std::string> all = {"PlayNowButton",    "SinglePlayButton", "TournamentButton",
+                                        "PrivateGameButton", "CustomGameButton", "DailyBonusButton",
+                                        "StatisticsButton", "SettingsButton",   "RulesButton",
+                                        "AboutButton",       "ShareButton"};
+  namespace tk = platform::toolkit;
+  auto box = [](const tk::Node& node) {
+    const auto corners = node.WorldCorners();
+    tk::Vec2 min = corners[0], max = corners[0];
+    for (const tk::Vec2& c : corners) {
+      min = {std::min(min.x, c.x), std::min(min.y, c.y)};
+      max = {std::max(max.x, c.x), std::max(max.y, c.y)};
+    }
+    return tk::Rect::FromMinMax(min, max);
+  };
+  for (TranslateUtil::LanguageName language : {TranslateUtil::LanguageName::English, TranslateUtil::LanguageName::Hebrew}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " " + EnumToText(language));
+      MenuWorld world(language, true, c.Adjust);
+      const tk::Node& mainMenu = *world.Stage.Find("Menu/Screens/MainMenu");
+      std::vector<tk::Rect> taken = {box(*world.Stage.Find("Menu/Screens/MainMenu/Logo"))};
+      for (const std::string& name : all) {
+        const bool hidden = std::find(c.Hidden.begin(), c.Hidden.end(), name) != c.Hidden.end();
+        const tk::Node* button = mainMenu.Find(name);
+        EXPECT_EQ(button != nullptr && button->ActiveInHierarchy(), !hidden) << name;
+        if (!button || hidden) continue;
+        EXPECT_TRUE(world.Driver.Reaches(*button)) << name;
+        const tk::Rect rect = box(*button);
+        for (const tk::Rect& other : taken) {
+          const tk::Rect overlap = tk::Rect::Intersect(rect, other);
+          EXPECT_EQ(overlap.width * overlap.height, 0) << name;
+        }
+        taken.push_back(rect);
+      }
+      // The small buttons fill their rows in order: no row but the last is short.
+      std::vector<float> rows;
+      for (const tk::Node* node : {mainMenu.Find("PrivateGameButton"), mainMenu.Find("CustomGameButton"),
+                                   mainMenu.Find("DailyBonusButton"), mainMenu.Find("StatisticsButton"),
+                                   mainMenu.Find("SettingsButton"), mainMenu.Find("RulesButton"),
+                                   mainMenu.Find("AboutButton"), mainMenu.Find("ShareButton")})
+        if (node) rows.push_back(node->Rect().AnchoredPosition().y);
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (i % 3 == 2) {
+          EXPECT_LT(rows[i + 1], rows[i]) << "a new row after three buttons";
+        } else {
+          EXPECT_EQ(rows[i + 1], rows[i]) << "button " << i + 1 << " shares its row";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ std::vector<std::string> AllClipNames() {
   return names;
 }
 
-MenuWorld::MenuWorld(TranslateUtil::LanguageName language, bool enterMainMenu) {
+MenuWorld::MenuWorld(TranslateUtil::LanguageName language, bool enterMainMenu,
+                     const std::function<void(BaseGameSettings&)>& adjustSettings) {
+  if (adjustSettings) adjustSettings(*Settings);
   BaseGlobalClassFactory::Instance = &Factory;
   BaseAnalyticsMaster::Instance = &Analytics;
   platform::ShareSheet::ResetForTests();

@@ -3,6 +3,7 @@
 // eleven translation tables, the popup layer, the sound service on a recording port, the picture loader
 // with the built-in avatars, the class factory, and the menu layer of MenuPrefabs, initialised and on
 // the main menu. Analytics and the high-score screen are recording stand-ins.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ui/screens/MavoMenuView.h"
 #include "ui/screens/MenuPrefabs.h"
 
+class BaseGameSettings;
 class ImageURLLoader;
 class TranslateText;
 class MavoSoundMaster;
@@ -64,9 +66,10 @@ std::vector<std::string> AllClipNames();
 
 class MenuWorld : public ui_testing::UITestScene {
 public:
-  // enterMainMenu false: the menu stays on the splash screen it starts with.
+  // enterMainMenu false: the menu stays on the splash screen it starts with. adjustSettings changes the
+  // game settings before the menu is built.
   explicit MenuWorld(TranslateUtil::LanguageName language = TranslateUtil::LanguageName::English,
-                     bool enterMainMenu = true);
+                     bool enterMainMenu = true, const std::function<void(BaseGameSettings&)>& adjustSettings = {});
   ~MenuWorld();
 
   // The local player the strip shows first.
