@@ -89,8 +89,6 @@ void WireAccount(MainScene& m) {
   flow.AvatarViewRef = account.Avatar;
   flow.SettingsViewRef = settingsView;
   flow.ForceUpdatePopup = m.Popups.ForceUpdate;
-  flow.InvitationalLoginViewRef = m.Setup.Invitational;
-  flow.DailyBonusLoginViewRef = m.Menu.More ? m.Menu.More->DailyBonus.View : nullptr;
   backend::AppleAuthMaster* apple = b.Apple;
   flow.DisconnectApple = [apple] { apple->Disconnect(); };
   if (settingsView) flow.InitSteps["settingsView"] = [settingsView] { settingsView->Init(); };

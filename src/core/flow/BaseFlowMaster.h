@@ -172,8 +172,6 @@ public:
   AvatarView* AvatarViewRef = nullptr;
   SettingsView* SettingsViewRef = nullptr;
   IPopupView* ForceUpdatePopup = nullptr;
-  BaseCustomGameViewInvitational* InvitationalLoginViewRef = nullptr;  // told the login state
-  DailyBonusView* DailyBonusLoginViewRef = nullptr;                    // shows a lost or running login
   // Signs out of Apple's sign-in (the backend's connector).
   std::function<void()> DisconnectApple;
   void SignUpBonusPopupClosed(const std::string& playerName);

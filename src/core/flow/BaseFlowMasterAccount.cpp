@@ -151,10 +151,10 @@ void BaseFlowMaster::SyncAccountPressed(const std::string& syncID) {
 void BaseFlowMaster::LoginMasterStateChanged() {
   if (!LoginMasterRef) return;
   const PublicState state = LoginMasterRef->LoginPublicState();
-  if (GameSettingsRef && GameSettingsRef->AllowInvitationalGame && InvitationalLoginViewRef)
-    InvitationalLoginViewRef->UpdateLoggedInStatus(state == PublicState::LoggedIn);
-  if (GameSettingsRef && GameSettingsRef->TypeOfEconomy == BaseGameSettings::EconomyType::Coin && DailyBonusLoginViewRef) {
-    if (state == PublicState::LoggedOut) DailyBonusLoginViewRef->SetError();
-    else if (state == PublicState::Processing) DailyBonusLoginViewRef->SetLoading();
+  if (GameSettingsRef && GameSettingsRef->AllowInvitationalGame && CustomGameViewInvitationalRef)
+    CustomGameViewInvitationalRef->UpdateLoggedInStatus(state == PublicState::LoggedIn);
+  if (GameSettingsRef && GameSettingsRef->TypeOfEconomy == BaseGameSettings::EconomyType::Coin && DailyBonusViewRef) {
+    if (state == PublicState::LoggedOut) DailyBonusViewRef->SetError();
+    else if (state == PublicState::Processing) DailyBonusViewRef->SetLoading();
   }
 }
