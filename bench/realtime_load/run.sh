@@ -11,6 +11,8 @@
 #   --cases LIST the room cases as THREADS:CLIENTS, space-separated
 #                (default "1:2000 1:10000 4:2000 4:10000 4:19900")
 # Each process here may open at most 20,000 files, so the generator runs as several processes.
+# With enough cores the server under test runs on cores of its own (as many as its threads) and
+# the generators on the others, so that neither takes the other's core in the middle of a run.
 set -euo pipefail
 port_base=0
 seconds=10
@@ -54,20 +56,30 @@ stop() {
 echo_port() { [ "$port_base" = 0 ] && echo 0 || echo "$port_base"; }
 realtime_port() { [ "$port_base" = 0 ] && echo 0 || echo $((port_base + 1)); }
 
-echo_start() { start "echo$1" "$echo_server" "$(echo_port)"; }
+cores=$(nproc)
+# Sets $server_pin and $load_pin for a server of $1 threads: taskset prefixes, or nothing.
+pin() {
+  server_pin=(); load_pin=()
+  if command -v taskset > /dev/null && [ "$cores" -ge $(($1 + 2)) ]; then
+    server_pin=(taskset -c "0-$(($1 - 1))"); load_pin=(taskset -c "$1-$((cores - 1))")
+  fi
+}
+pin 1
+
+echo_start() { start "echo$1" "${server_pin[@]}" "$echo_server" "$(echo_port)"; }
 realtime_start() {  # threads
-  start "realtime$1" "$server" --port "$(realtime_port)" --threads "$1" --db :memory: --rate 100000 --burst 100000 \
+  start "realtime$1" "${server_pin[@]}" "$server" --port "$(realtime_port)" --threads "$1" --db :memory: --rate 100000 --burst 100000 \
     --max-outgoing 100000 --claim-burst 1000000
 }
 processes() { echo $(( ($1 + 1249) / 1250 )); }  # generators get descheduled less with fewer clients each
 
-echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $cores cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== round trips, 100 clients, one server thread each =="
 echo_start rt
-"$load" --port "$port" --mode echo --target echo --clients 100 --seconds 5
+"${load_pin[@]}" "$load" --port "$port" --mode echo --target echo --clients 100 --seconds 5
 stop
 realtime_start 1
-"$load" --port "$port" --mode echo --clients 100 --seconds 5 --prefix e1
+"${load_pin[@]}" "$load" --port "$port" --mode echo --clients 100 --seconds 5 --prefix e1
 stop
 
 for case in $cases; do
@@ -75,13 +87,15 @@ for case in $cases; do
   clients=${case##*:}
   echo "== rooms of four, $clients clients, $threads server thread(s); load average $(cut -d' ' -f1-3 /proc/loadavg) =="
   echo "-- floor: the bare echo server (one thread), the same clients and messages --"
+  pin 1
   echo_start "f$clients"
-  "$load" --port "$port" --target echo --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
+  "${load_pin[@]}" "$load" --port "$port" --target echo --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
     --server-pid "$pid" --prefix "f$threads-$clients" || true
   stop
   echo "-- mavo-realtime --"
+  pin "$threads"
   realtime_start "$threads"
-  "$load" --port "$port" --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
+  "${load_pin[@]}" "$load" --port "$port" --clients "$clients" --processes "$(processes "$clients")" --seconds "$seconds" \
     --server-pid "$pid" --prefix "r$threads-$clients" || true
   stop
 done

@@ -50,7 +50,9 @@ struct RealtimeServer::Impl {
   void Unregister(Connection* connection);
 
   ServerSettings settings;
-  net::io_context ioc;
+  // One thread runs the context when OneThread(): asio then keeps the handlers a handler posts in
+  // a queue of that thread's own, without the scheduler's lock.
+  net::io_context ioc{OneThread() ? 1 : BOOST_ASIO_CONCURRENCY_HINT_DEFAULT};
   net::any_io_executor coreStrand;
   std::unique_ptr<platform::realtime::CredentialStore> credentials;
   std::unique_ptr<ClaimLimiter> claims;
