@@ -12,7 +12,8 @@
 #                (default "1:2000 1:10000 4:2000 4:10000 4:19900")
 # Each process here may open at most 20,000 files, so the generator runs as several processes.
 # With enough cores the server under test runs on cores of its own (as many as its threads) and
-# the generators on the others, so that neither takes the other's core in the middle of a run.
+# the generators on the others, so that neither takes the other's core in the middle of a run; run
+# as root, the server also goes before whatever else the machine runs on its cores (nice -10).
 set -euo pipefail
 port_base=0
 seconds=10
@@ -63,6 +64,7 @@ pin() {
   if command -v taskset > /dev/null && [ "$cores" -ge $(($1 + 2)) ]; then
     server_pin=(taskset -c "0-$(($1 - 1))"); load_pin=(taskset -c "$1-$((cores - 1))")
   fi
+  if [ "$(id -u)" = 0 ]; then server_pin=(nice -n -10 "${server_pin[@]}"); fi
 }
 pin 1
 
