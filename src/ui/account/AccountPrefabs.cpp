@@ -86,8 +86,8 @@ void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   KeyButton(scene, &object, idle, "SignIn", {560, 140}, {0, 60}, kGo, "signin", Click::Positive)
       .Control->OnClick()
       .Add([&view] { view.EmailLoginButtonPressed(); });
-  view.EmailLoginRejectText = &KeyLabel(scene, &object, idle, "LoginReject", {900, 80}, {0, -50}, 40, kReject, "");
-  KeyButton(scene, &object, idle, "ForgotPassword", {760, 120}, {0, -220}, kSecond, "forgotpassword")
+  view.EmailLoginRejectText = &KeyLabel(scene, &object, idle, "LoginReject", {900, 100}, {0, -80}, 40, kReject, "");
+  KeyButton(scene, &object, idle, "ForgotPassword", {760, 120}, {0, -250}, kSecond, "forgotpassword")
       .Control->OnClick()
       .Add(GoTo(menu, Screen::EmailRecoverPassword));
   view.EmailLoginLoadingContainer = &LoadingPanel(scene, object, root);
