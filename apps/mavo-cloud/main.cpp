@@ -29,6 +29,10 @@ constexpr const char* kUsage =
     "  --initial-coins N        a new player's coins (default 1000)\n"
     "  --bundle-id TEXT         the game's bundle id the competition listing answers (default: any)\n"
     "  --hash interactive|minimum  Argon2id cost (default interactive; minimum is for tests)\n"
+    "  --mail-outbox DIR        folder for password-recovery messages, one .eml file each, for a mailer\n"
+    "                           to deliver (default: none written)\n"
+    "  --public-url URL         the service's address as players reach it, for recovery links\n"
+    "                           (default http://BIND:PORT)\n"
     "  --verbose                debug logging\n"
     "environment:\n"
     "  MAVO_CLOUD_OPERATOR_TOKEN  a bearer token with operator rights (writes Settings/* and Shop/*)\n";
@@ -39,6 +43,7 @@ template <typename Number> bool ParseNumber(std::string_view text, Number& out) 
 }
 
 bool ParseFlags(int argc, char** argv, ServiceSettings& service, HttpSettings& http) {
+  bool publicUrlSet = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
     if (flag == "--help" || flag == "-h") {
@@ -63,6 +68,13 @@ bool ParseFlags(int argc, char** argv, ServiceSettings& service, HttpSettings& h
     else if (flag == "--max-body-bytes") ok = ParseNumber(value, service.maxBodyBytes) && service.maxBodyBytes >= 1024;
     else if (flag == "--initial-coins") ok = ParseNumber(value, service.newPlayerInitialCoins) && service.newPlayerInitialCoins >= 0;
     else if (flag == "--bundle-id") service.bundleId = value;
+    else if (flag == "--mail-outbox") service.mailOutbox = value;
+    else if (flag == "--public-url") {
+      service.publicBaseUrl = value;
+      while (!service.publicBaseUrl.empty() && service.publicBaseUrl.back() == '/') service.publicBaseUrl.pop_back();
+      ok = service.publicBaseUrl.starts_with("https://") || service.publicBaseUrl.starts_with("http://");
+      publicUrlSet = true;
+    }
     else if (flag == "--hash") {
       if (value == "interactive") service.passwordCost = PasswordCost::Interactive();
       else if (value == "minimum") service.passwordCost = PasswordCost::Minimum();
@@ -76,6 +88,7 @@ bool ParseFlags(int argc, char** argv, ServiceSettings& service, HttpSettings& h
       return false;
     }
   }
+  if (!publicUrlSet) service.publicBaseUrl = "http://" + http.bindAddress + ":" + std::to_string(http.port);
   return true;
 }
 

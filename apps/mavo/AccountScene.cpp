@@ -18,6 +18,7 @@
 #include "ui/account/SyncAccountView.h"
 #include "ui/friends/MavoPrivateGameInviteFriendsView.h"
 #include "ui/popups/BaseForceUpdatePopup.h"
+#include "ui/screens/MavoMenuView.h"
 #include "ui/popups/rewards/SignUpBonusPopupView.h"
 #include "ui/settings/MavoSettingsView.h"
 #include "ui/settings/MoreMenuScreens.h"
@@ -38,6 +39,36 @@ std::string SupportText(const backend::DatabaseMaster& database, const BaseFireb
   return SupportData::GetSupportData(player ? player->FullName : "", player ? player->DatabaseID : "", facebook,
                                      platformLogin, subject)
       .ToString();
+}
+
+// The e-mail screens: the settings button opens the login screen; the login goes to the player-data
+// master (success on this record's own address returns to the settings, another record's opens the
+// account choice); a recovery request goes to the login master, then the "sent" screen.
+void WireEmailLogin(MainScene& m) {
+  BackendParts& b = m.Backend;
+  AccountLayer& account = m.Account;
+  MavoMenuView* menu = m.Menu.Menu;
+  using Screen = BaseMenuView::MenuScreenName;
+  if (MavoSettingsView* settingsView = m.Menu.More ? m.Menu.More->Settings.View : nullptr; settingsView && menu)
+    settingsView->EEmailSyncClicked.Subscribe([menu] { menu->SetCurrentScreen(Screen::EmailLogin, Screen::None, false); });
+  backend::DatabaseMaster* database = b.Database;
+  if (account.Login)
+    account.Login->EEmailLoginRequested.Subscribe(
+        [database](const std::string& email, const std::string& password) { database->EmailLogin(email, password); });
+  SyncAccountView* choice = account.SyncAccount;
+  database->EEmailLoginFinished.Subscribe([menu, choice](bool success) {
+    if (!success || !menu || menu->CurrentScreen != Screen::EmailLogin) return;
+    if (choice && choice->PendingSyncAccountPopup) return;
+    menu->SetCurrentScreen(Screen::Settings, Screen::None, true);
+  });
+  if (!account.Recover) return;
+  auto* login = b.Login;
+  account.Recover->ERecoverRequested.Subscribe([login](const std::string& email) { login->RecoverPass(email); });
+  LoginView* recover = account.Recover;
+  b.Manager->ERecoverPassAnswered.Subscribe([menu, recover](bool sent) {
+    recover->RecoverRequestFinished(sent);
+    if (sent && menu) menu->SetCurrentScreen(Screen::EmailRecoverPasswordSent, Screen::None, false);
+  });
 }
 
 }  // namespace
@@ -61,7 +92,7 @@ void WireAccount(MainScene& m) {
     account.Avatar->LoginMasterRef = b.Login;
     account.Avatar->NonHumanPlayerInfoGeneratorRef = m.Names;
   }
-  if (account.Login) account.Login->ERecoverRequested.Subscribe([&b](const std::string& email) { b.Login->RecoverPass(email); });
+  WireEmailLogin(m);
 
   if (settingsView) {
     MavoGameSettings& settings = *m.Settings;

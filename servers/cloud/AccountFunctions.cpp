@@ -12,6 +12,7 @@ namespace servers::cloud {
 
 void RegisterGameFunctions(std::unordered_map<std::string, ServerFunction>& table);
 void RegisterCompetitionFunctions(std::unordered_map<std::string, ServerFunction>& table);
+void RegisterEmailFunctions(std::unordered_map<std::string, ServerFunction>& table);
 
 // ---- request readers -------------------------------------------------------------------------
 
@@ -99,6 +100,10 @@ void DeleteUserEverywhere(Transaction& tx, const std::string& objectId) {
     tx.Delete(priv::SyncCode(code->value("code", "")));
     tx.Delete(priv::SyncCodeOf(objectId));
   }
+  if (auto login = tx.Get(priv::EmailLoginOf(objectId))) {
+    tx.Delete(priv::EmailLogin(login->value("key", "")));
+    tx.Delete(priv::EmailLoginOf(objectId));
+  }
   for (StoredDocument& index : tx.List(priv::PvPIndexCollection(objectId))) {
     std::string key = index.path.substr(index.path.rfind('/') + 1);
     if (auto line = tx.Get(priv::PvPLine(key))) {
@@ -120,7 +125,6 @@ namespace {
 
 constexpr char kSyncAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";  // no I, O, 0, 1
 constexpr std::size_t kSyncCodeLength = 10;
-constexpr std::int64_t kGrantLifetimeMs = 15 * 60 * 1000;
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 
 Json NewUserDocument(const std::string& objectId, const ServiceSettings& settings, const std::string& os,
@@ -245,7 +249,7 @@ Json SyncAccount(FunctionContext& c, const Json& data) {
   if (IsDeletedUser(user)) FunctionFailed("unknown sync code");
   std::string pointer = entry->value("pointer", "");
   c.tx.Put(priv::Grant(c.caller.uid),
-           Json{{"pointer", pointer}, {"objectId", objectId}, {"expiresMs", c.now + kGrantLifetimeMs}});
+           Json{{"pointer", pointer}, {"objectId", objectId}, {"expiresMs", c.now + kTransferGrantLifetimeMs}});
   return Json{{"pointer", pointer}, {"userData", OwnUserData(*user)}};
 }
 
@@ -292,6 +296,7 @@ const std::unordered_map<std::string, ServerFunction>& ServerFunctions() {
     t["GetMyDailyBonus"] = {true, GetMyDailyBonus};
     RegisterGameFunctions(t);
     RegisterCompetitionFunctions(t);
+    RegisterEmailFunctions(t);
     return t;
   }();
   return table;

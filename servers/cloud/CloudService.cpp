@@ -63,27 +63,31 @@ Json FieldsMember(const Json& body, bool allowIncrements) {
   return fields;
 }
 
-// E-mail addresses compare without case; only a digest of them is kept.
+}  // namespace
+
+[[noreturn]] void Refuse(int status, const char* code, const std::string& message) {
+  throw ApiError(status, code, message);
+}
+
 std::string EmailKey(const std::string& email) {
   std::string lower;
   for (unsigned char c : email) lower += static_cast<char>(c < 0x80 ? std::tolower(c) : c);
   return platform::Sha256Hex("mavo-cloud-email:" + lower);
 }
 
-void CheckCredentials(const std::string& email, const std::string& password) {
+void CheckEmailAddress(const std::string& email) {
   auto at = email.find('@');
   if (email.size() > 254 || at == std::string::npos || at == 0 || at + 1 >= email.size())
     BadArgument("not an e-mail address");
   for (unsigned char c : email)
     if (c <= 0x20 || c == 0x7f) BadArgument("not an e-mail address");
+}
+
+void CheckCredentials(const std::string& email, const std::string& password) {
+  CheckEmailAddress(email);
   if (password.size() < 6 || password.size() > 1024) BadArgument("the password must have 6 to 1024 bytes");
 }
 
-}  // namespace
-
-[[noreturn]] void Refuse(int status, const char* code, const std::string& message) {
-  throw ApiError(status, code, message);
-}
 
 PasswordCost PasswordCost::Interactive() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
@@ -99,7 +103,8 @@ CloudService::Impl::Impl(CloudService& s)
       syncLookups(s._settings.syncLookupsPerHour, 3600 * 1000),
       roomCodeLookups(s._settings.roomCodeLookupsPerMinute, 60 * 1000),
       messages(s._settings.messagesPerMinute, 60 * 1000),
-      analyticsEvents(s._settings.analyticsEventsPerMinute, 60 * 1000) {
+      analyticsEvents(s._settings.analyticsEventsPerMinute, 60 * 1000),
+      recoveryMails(s._settings.recoveryMailsPerHour, 3600 * 1000) {
   clock = s._settings.clock ? s._settings.clock : SystemNowMs;
 }
 
@@ -366,6 +371,7 @@ Json CallFunction(CloudService& service, CloudService::Impl& impl, const Caller&
     Refuse(401, codes::Unauthenticated, "server functions need a signed-in account");
   const Json& data = Member(body, "data");
   if (!data.is_object()) BadArgument("\"data\" must be an object");
+  if (it->second.direct) return Json{{"result", it->second.direct(service, impl, caller, data).dump()}};
   Json reply;
   service.GetStore().Transact(it->second.write, [&](Transaction& tx) {
     FunctionContext context{impl, service.Settings(), tx, caller, service.NowMs()};
@@ -497,12 +503,16 @@ void CloudService::Sweep() {
           if (TimestampMs(doc.fields.value("ExpiresAt", Json())) <= now) expired.push_back(doc.path);
       for (StoredDocument& doc : tx.List(priv::Deletions))
         if (doc.fields.value("dueMs", std::int64_t{0}) <= now) doomed.push_back(doc.path.substr(doc.path.rfind('/') + 1));
+      for (StoredDocument& doc : tx.List(priv::PasswordResetCollection))
+        if (doc.fields.value("expiresMs", std::int64_t{0}) <= now) expired.push_back(doc.path);
     });
     if (expired.empty() && doomed.empty()) return;
     _store->Transact(true, [&](Transaction& tx) {
       for (const std::string& path : expired) {
         auto doc = tx.Get(path);
-        if (doc && TimestampMs(doc->value("ExpiresAt", Json())) <= now) tx.Delete(path);
+        if (doc && (TimestampMs(doc->value("ExpiresAt", Json())) <= now ||
+                    (doc->contains("expiresMs") && doc->value("expiresMs", std::int64_t{0}) <= now)))
+          tx.Delete(path);
       }
       for (const std::string& objectId : doomed) DeleteUserEverywhere(tx, objectId);
     });

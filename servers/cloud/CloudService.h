@@ -13,6 +13,8 @@
 //   /doc/update  {"path", "fields"} (increments allowed)    -> {}
 //   /doc/query   {"collection", "field", "value"} (limit 1) -> {"exists", "id"?, "fields"?}
 //   /fn/{name}   {"data": {...}}                            -> {"result": "<JSON text>"}
+//     among them "EmailLogin" {"email", "password"} -> {"pointer", "userData"?} (userData: another
+//     record, now granted for "RedirectUserData") and "RecoverPassword" {"email"} -> {}
 // A refusal is a 4xx/5xx status with {"error": {"code", "message"}} and changes nothing.
 // Listener channel frames: see Channel.
 #include <cstdint>
@@ -93,6 +95,10 @@ public:
   CloudService& operator=(const CloudService&) = delete;
 
   ApiResponse Handle(const ApiRequest& request);
+  // The page of a recovery link, answered as HTML: GET /auth/reset?token=T shows the form, POST
+  // /auth/reset with its form body (token, password, confirm) sets the new password. A bad, used or
+  // expired link is a page that says so.
+  ApiResponse ResetPasswordPage(bool post, const std::string& target, const std::string& body, const std::string& peer);
   std::shared_ptr<Channel> OpenChannel(std::function<void(std::string frame)> send, std::string peer);
 
   // Expires registrations whose time-to-live has passed and deletes accounts flagged for

@@ -115,6 +115,19 @@ private:
       if (request.method() != http::verb::get) return Reply(405, "method not allowed\n", keepAlive, "text/plain");
       return Reply(200, "ok\n", keepAlive, "text/plain");
     }
+    if (request.target() == "/auth/reset" || request.target().starts_with("/auth/reset?")) {
+      const bool post = request.method() == http::verb::post;
+      if (!post && request.method() != http::verb::get) return Reply(405, "method not allowed\n", keepAlive, "text/plain");
+      // Hashing a new password is slow: beside the I/O threads, like the API.
+      net::post(*_server.workers, [self = shared_from_this(), post, target = std::string(request.target()),
+                                   body = std::move(request.body()), keepAlive] {
+        ApiResponse response = self->_server.service.ResetPasswordPage(post, target, body, self->_peer);
+        net::post(self->_executor, [self, response = std::move(response), keepAlive]() mutable {
+          self->Reply(response.status, std::move(response.body), keepAlive, "text/html; charset=utf-8", true);
+        });
+      });
+      return;
+    }
     if (request.method() != http::verb::post)
       return Reply(405, R"({"error":{"code":"invalid-argument","message":"use POST"}})", keepAlive, "application/json");
     ApiRequest api;
@@ -141,10 +154,16 @@ private:
     });
   }
 
-  void Reply(int status, std::string body, bool keepAlive, const char* type) {
+  // page: a web page holding a secret link's token, which no cache or referrer may keep.
+  void Reply(int status, std::string body, bool keepAlive, const char* type, bool page = false) {
     auto response = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
     response->set(http::field::server, "mavo-cloud");
     response->set(http::field::content_type, type);
+    if (page) {
+      response->set(http::field::cache_control, "no-store");
+      response->set("Referrer-Policy", "no-referrer");
+      response->set("X-Frame-Options", "DENY");
+    }
     response->keep_alive(keepAlive && !_closing);
     response->body() = std::move(body);
     response->prepare_payload();

@@ -57,6 +57,11 @@ inline std::string HighScoreCollection(const char* period, std::int64_t phase) {
   return std::string("_highScores/") + period + "-" + std::to_string(phase) + "/Players";
 }
 inline constexpr const char* Deletions = "_deletions";
+// A player's e-mail and password, a second credential of their record (keyed by EmailKey).
+inline std::string EmailLogin(const std::string& emailKey) { return "_emailLogins/" + emailKey; }
+inline std::string EmailLoginOf(const std::string& objectId) { return "_emailLoginOf/" + objectId; }
+inline constexpr const char* PasswordResetCollection = "_passwordResets";  // by the digest of the link's token
+inline std::string PasswordReset(const std::string& tokenHash) { return std::string(PasswordResetCollection) + "/" + tokenHash; }
 }  // namespace priv
 
 // Public collections the server functions write.
@@ -97,7 +102,10 @@ struct FunctionContext {
 // A server function: reads data, returns the reply object (sent as JSON text). Throws ApiError.
 struct ServerFunction {
   bool write = true;  // runs in a write transaction
-  Json (*run)(FunctionContext& context, const Json& data);
+  Json (*run)(FunctionContext& context, const Json& data) = nullptr;
+  // Instead of run: a function that opens its own transactions, so that slow work (password
+  // hashing) holds no lock.
+  Json (*direct)(CloudService& service, CloudService::Impl& impl, const Caller& caller, const Json& data) = nullptr;
 };
 const std::unordered_map<std::string, ServerFunction>& ServerFunctions();
 
@@ -109,6 +117,14 @@ bool BoolArg(const Json& data, const char* key, std::optional<bool> fallback = s
 // The identity a request names must be the caller's own (pointer = uid, user = objectId).
 void RequireOwnUser(const Caller& caller, const Json& data, const char* key);
 void RequireOwnPointer(const Caller& caller, const Json& data, const char* key);
+
+// E-mail addresses compare without case; only this digest of them is kept.
+std::string EmailKey(const std::string& email);
+// Refuses (invalid-argument) what cannot be an e-mail address or a password of 6 to 1024 bytes.
+void CheckEmailAddress(const std::string& email);
+void CheckCredentials(const std::string& email, const std::string& password);
+// How long a caller may complete an account transfer it was granted (sync code or e-mail login).
+inline constexpr std::int64_t kTransferGrantLifetimeMs = 15 * 60 * 1000;
 
 // The public projection of another user's document, as replies carry it.
 Json PublicUserData(const Json& user);
@@ -123,6 +139,7 @@ struct CloudService::Impl {
   CloudService& service;
   std::unique_ptr<ListenerHub> hub;
   RateLimiter signInPerEmail, signInPerAddress, syncLookups, roomCodeLookups, messages, analyticsEvents;
+  RateLimiter recoveryMails;  // per e-mail
   std::mutex clockMutex;
   std::function<std::int64_t()> clock;
 

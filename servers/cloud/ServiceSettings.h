@@ -29,6 +29,7 @@ struct ServiceSettings {
   int signInPerAddress = 200;
   std::int64_t signInWindowMs = 10 * 60 * 1000;
   int syncLookupsPerHour = 10;
+  int recoveryMailsPerHour = 3;  // per e-mail address
   int roomCodeLookupsPerMinute = 30;
   int messagesPerMinute = 30;
   int analyticsEventsPerMinute = 600;  // per account, or per address before sign-in
@@ -51,6 +52,13 @@ struct ServiceSettings {
   int maxPvPLinesPerUser = 200;
   std::int64_t dayStartOffsetMs = 0;  // daily bonus: the day starts this long after 00:00 UTC
   std::int64_t deletionDelayMs = 0;   // a flagged account is deleted this long after the flag
+
+  // Password recovery: the service writes each message as one file "*.eml" into this folder
+  // (created owner-only), and an operator's mailer delivers them; "" writes none. The message's
+  // link is {publicBaseUrl}/auth/reset?token=..., valid once for resetLifetimeMs.
+  std::string mailOutbox;
+  std::string publicBaseUrl = "http://127.0.0.1:7421";
+  std::int64_t resetLifetimeMs = 3600 * 1000;
 };
 
 }  // namespace servers::cloud

@@ -105,7 +105,6 @@ public:
   platform::RoutineHandle SyncAccount(const std::string& syncID);
   // Without an active document: EGotDailyBonus(null).
   platform::RoutineHandle GetDailyBonus(bool doTake);
-  void RecoverPass(const std::string&) {}
   // Unused in this build (the backend offers no such sign-in); records a failed sign-in.
   platform::RoutineHandle AppleAuthLogin(const std::string& userID, const std::string& nonce,
                                          const std::string& authorizationCode);
@@ -158,6 +157,20 @@ public:
   // is active. A newer call supersedes one still waiting, so only the latest state is written.
   platform::RoutineHandle SetPlayerOnlineState(std::int32_t state);
 
+  // ---- [e-mail login] (BaseFirebaseManagerEmail.cpp) -----------------------------------------------
+  // The player's e-mail and password are a credential of their record, checked by the service under
+  // the device's session (the device stays signed in with its own account; nothing is stored here).
+  enum class EmailLoginOutcome : std::int32_t { Failed = 0, OwnAccount = 1, OtherAccount = 2 };
+  // "EmailLogin": OwnAccount when the address is (now) this record's; OtherAccount with that record's
+  // device pointer and document, whose transfer the service granted ("RedirectUserData" completes it);
+  // Failed for a wrong password, a refusal or an unreadable reply.
+  Event<EmailLoginOutcome, const std::string& /*pointer*/, std::shared_ptr<const BaseUserData>> EEmailLoginAnswered;
+  platform::RoutineHandle EmailPasswordLogin(const std::string& email, const std::string& password);
+  // "RecoverPassword": true once the service took the request (it answers alike whether or not the
+  // address has a login), false when it refused or could not be reached.
+  Event<bool> ERecoverPassAnswered;
+  platform::RoutineHandle RecoverPass(const std::string& email);
+
 protected:
   void Update() override;
 
@@ -174,6 +187,8 @@ protected:
   platform::Routine RegisterToPushWhenReadyCR();
   platform::Routine GetPlayerGameStatsCR();
   platform::Routine SetPlayerOnlineStateCR(std::int32_t state);
+  platform::Routine EmailPasswordLoginCR(DocumentMap request);
+  platform::Routine RecoverPassCR(DocumentMap request);
 
   // Game-clock seconds.
   double Now() const;
@@ -187,6 +202,12 @@ private:
   platform::RoutineHandle _presenceWrite;
   FirebaseProcessHandle _presenceInFlight;
   bool _initiated = false;
+};
+
+template <> struct EnumNames<BaseFirebaseManager::EmailLoginOutcome> {
+  using E = BaseFirebaseManager::EmailLoginOutcome;
+  static constexpr EnumMember<E> Members[] = {
+      {E::Failed, "Failed"}, {E::OwnAccount, "OwnAccount"}, {E::OtherAccount, "OtherAccount"}};
 };
 
 template <> struct EnumNames<BaseFirebaseManager::ParseEventTriggerType> {

@@ -75,6 +75,7 @@ void DatabaseMaster::Init() {
         [this](Source source, bool useFacebook, bool useApple) { Login(source, useFacebook, useApple); });
   }
   InitPrivateGameEvents();
+  WireEmailLoginEvents();
   if (FirebaseManagerRef) FirebaseManagerRef->Init();
 }
 
@@ -405,7 +406,10 @@ void DatabaseMaster::SyncAccountDataReceived(const std::optional<std::string>& p
     ShowSyncFailedPopup("cannotsyncwiththisid");
     return;
   }
-  const std::string other = *pointer;
+  OfferOtherAccount(own, *pointer, *userData);
+}
+
+void DatabaseMaster::OfferOtherAccount(const std::string& own, const std::string& other, const BaseUserData& userData) {
   if (SyncAccountViewRef && _player) {
     SyncAccountViewRef->FillSyncAccount(
         [this, own, other] {
@@ -416,7 +420,7 @@ void DatabaseMaster::SyncAccountDataReceived(const std::optional<std::string>& p
           StopRoutine(_transfer);
           _transfer = StartRoutine(TransferCR(other, other, true));
         },
-        [] {}, *_player, userData->ToPartialPlayerData());
+        [] {}, *_player, userData.ToPartialPlayerData());
     SyncAccountViewRef->SetSyncAccountPopupState(true, false);
     if (IPopupManager::Instance) IPopupManager::Instance->ShowPopup(*SyncAccountViewRef, false);
   } else {

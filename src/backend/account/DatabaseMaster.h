@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/account/BaseFirebaseManager.h"
 #include "backend/account/LoginMaster.h"
 #include "backend/account/PlayerRecordMerge.h"
 #include "backend/layer/BaseUserData.h"
@@ -129,6 +130,16 @@ public:
   void SyncAccount(const std::string& syncID) override;
   void SyncAccountDataReceived(const std::optional<std::string>& pointer, std::shared_ptr<const BaseUserData> userData);
 
+  // ---- [e-mail login] (DatabaseMasterEmail.cpp) -----------------------------------------------------
+  // The login panel's address and password, checked by the service. This record's own address (or a
+  // new one, now registered on it): every login requestor hears success. Another record's: the account
+  // choice offers it as for a sync code (requestors hear success, the choice is up). Refused or
+  // unreachable: every requestor hears failure. EEmailLoginFinished follows with the same truth value.
+  void EmailLogin(const std::string& email, const std::string& password);
+  void EmailLoginAnswered(BaseFirebaseManager::EmailLoginOutcome outcome, const std::string& pointer,
+                          std::shared_ptr<const BaseUserData> userData);
+  Event<bool> EEmailLoginFinished;
+
   // ---- [bonus/version/presence] ---------------------------------------------------------------------
   void CheckDailyBonus() override;
   void CollectDailyBonus() override;
@@ -174,6 +185,9 @@ private:
   void ShowSignUpPopup();
   void ShowSyncFailedPopup(const std::string& contentKey);
   void ShowUnsyncedChoice(const PlayerData& server);
+  // The keep-this or take-that choice between this device's record and another one's.
+  void OfferOtherAccount(const std::string& own, const std::string& other, const BaseUserData& userData);
+  void WireEmailLoginEvents();
   platform::Routine TransferCR(std::string correctUserID, std::string otherPointer, bool takeOther);
   std::string OwnVersion() const;
   double LocalNowSeconds() const;

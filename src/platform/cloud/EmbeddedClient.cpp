@@ -1,5 +1,7 @@
 #include "platform/cloud/EmbeddedClient.h"
 
+#include <filesystem>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -109,6 +111,9 @@ std::unique_ptr<CloudClient> MakeEmbeddedClient(const std::string& databasePath,
   servers::cloud::ServiceSettings settings;
   settings.database = databasePath;
   settings.clock = std::move(clock);
+  // Recovery messages wait beside the data, for the player or a mailer to pick up.
+  if (databasePath != ":memory:")
+    settings.mailOutbox = (std::filesystem::path(databasePath).parent_path() / "mail-outbox").string();
   std::string error;
   auto service = EmbeddedService::Open(settings, &error);
   if (!service) Log::Error("cloud: the embedded backend could not open its store: ", error);

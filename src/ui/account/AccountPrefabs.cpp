@@ -1,5 +1,7 @@
 #include "ui/account/AccountPrefabs.h"
 
+#include <functional>
+
 #include "core/TranslateText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -51,7 +53,22 @@ using account_prefabs::KeyButton;
 using account_prefabs::KeyLabel;
 using ui_factory::LabelOf;
 
-void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, AccountLayer& layer) {
+// The menu's screen switch, for the buttons between the e-mail screens.
+std::function<void()> GoTo(MenuLayer& menu, Screen screen) {
+  return [&menu, screen] {
+    if (menu.Menu) menu.Menu->SetCurrentScreen(screen, Screen::None, false);
+  };
+}
+
+tk::Node& LoadingPanel(platform::Scene& scene, platform::GameObject& object, tk::Node& root) {
+  tk::Node& busy = AddNode(root, "Loading", {900, 200}, {0, 0});
+  KeyLabel(scene, &object, busy, "Text", {900, 120}, {}, 56, kSoftText, "loading");
+  busy.SetActive(false);
+  return busy;
+}
+
+void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, MenuLayer& menu,
+                AccountLayer& layer) {
   tk::Node& root = AddFill(screens, "EmailLogin");
   platform::GameObject& object = SceneNode::Create(scene, parent, root);
   auto& view = object.AddComponent<LoginView>();
@@ -69,20 +86,41 @@ void BuildLogin(platform::Scene& scene, tk::Node& screens, platform::GameObject*
   KeyButton(scene, &object, idle, "SignIn", {560, 140}, {0, 60}, kGo, "signin", Click::Positive)
       .Control->OnClick()
       .Add([&view] { view.EmailLoginButtonPressed(); });
-  view.EmailLoginRejectText = &KeyLabel(scene, &object, idle, "LoginReject", {900, 80}, {0, -50}, 40, kReject, "");
+  view.EmailLoginRejectText = &KeyLabel(scene, &object, idle, "LoginReject", {900, 100}, {0, -80}, 40, kReject, "");
+  KeyButton(scene, &object, idle, "ForgotPassword", {760, 120}, {0, -250}, kSecond, "forgotpassword")
+      .Control->OnClick()
+      .Add(GoTo(menu, Screen::EmailRecoverPassword));
+  view.EmailLoginLoadingContainer = &LoadingPanel(scene, object, root);
+}
 
-  LabelOf(KeyLabel(scene, &object, idle, "RecoverTitle", {900, 80}, {0, -180}, 46, kSoftText, "forgotpassword"));
+// The recovery screen: the same view with only its recovery field, and the screen that says a message
+// was sent.
+void BuildRecovery(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, MenuLayer& menu,
+                   AccountLayer& layer) {
+  tk::Node& root = AddFill(screens, "EmailRecoverPassword");
+  platform::GameObject& object = SceneNode::Create(scene, parent, root);
+  auto& view = object.AddComponent<LoginView>();
+  layer.Recover = &view;
+  layer.RecoverScreen = &object;
+  LabelOf(KeyLabel(scene, &object, root, "Title", {1000, 110}, {0, 560}, 62, kTitle, "forgotpassword"))
+      .SetFontStyle(tk::Label::FontStyle::Bold);
+  tk::Node& idle = AddNode(root, "NotLoading", {1000, 1000}, {0, 0});
+  view.EmailLoginNotLoadingContainer = &idle;
   view.PasswordRecoverInputField =
-      &account_prefabs::AddInputField(scene, &object, idle, "RecoverEmail", {860, 120}, {0, -300}, "email");
-  KeyButton(scene, &object, idle, "Recover", {560, 130}, {0, -450}, kSecond, "confirm")
+      &account_prefabs::AddInputField(scene, &object, idle, "RecoverEmail", {860, 120}, {0, 380}, "email");
+  KeyButton(scene, &object, idle, "Recover", {560, 140}, {0, 210}, kGo, "confirm", Click::Positive)
       .Control->OnClick()
       .Add([&view] { view.PasswordRecoverRequestHandle(); });
-  view.EmailRecoverRejectText = &KeyLabel(scene, &object, idle, "RecoverReject", {900, 80}, {0, -560}, 40, kReject, "");
+  view.EmailRecoverRejectText = &KeyLabel(scene, &object, idle, "RecoverReject", {900, 80}, {0, 90}, 40, kReject, "");
+  view.EmailLoginLoadingContainer = &LoadingPanel(scene, object, root);
 
-  tk::Node& busy = AddNode(root, "Loading", {900, 200}, {0, 0});
-  KeyLabel(scene, &object, busy, "Text", {900, 120}, {}, 56, kSoftText, "loading");
-  busy.SetActive(false);
-  view.EmailLoginLoadingContainer = &busy;
+  tk::Node& sentRoot = AddFill(screens, "EmailRecoverPasswordSent");
+  platform::GameObject& sent = SceneNode::Create(scene, parent, sentRoot);
+  layer.RecoverSentScreen = &sent;
+  KeyLabel(scene, &sent, sentRoot, "Text", {900, 300}, {0, 300}, 50, kTitle, "recoveryemailsent");
+  KeyButton(scene, &sent, sentRoot, "Ok", {560, 140}, {0, 60}, kGo, "ok", Click::Positive)
+      .Control->OnClick()
+      .Add(GoTo(menu, Screen::EmailLogin));
 }
 
 void BuildAvatar(platform::Scene& scene, tk::Node& screens, platform::GameObject* parent, const AccountSceneRefs& refs,
@@ -284,13 +322,17 @@ AccountLayer BuildAccountLayer(platform::Scene& scene, tk::Stage& stage, MenuLay
     tk::Node* screens = account_prefabs::ScreensOf(menu);
     platform::GameObject* menuObject = menu.Menu ? &menu.Menu->Object() : nullptr;
     if (screens) {
-      BuildLogin(scene, *screens, menuObject, layer);
+      BuildLogin(scene, *screens, menuObject, menu, layer);
+      BuildRecovery(scene, *screens, menuObject, menu, layer);
       BuildSyncCode(scene, *screens, menuObject, layer);
       BuildAvatar(scene, *screens, menuObject, refs, menu, layer);
     }
     BuildSyncAccount(scene, stage, layer);
   });
   if (layer.LoginScreen) account_prefabs::RegisterScreen(menu, Screen::EmailLogin, *layer.LoginScreen);
+  if (layer.RecoverScreen) account_prefabs::RegisterScreen(menu, Screen::EmailRecoverPassword, *layer.RecoverScreen);
+  if (layer.RecoverSentScreen)
+    account_prefabs::RegisterScreen(menu, Screen::EmailRecoverPasswordSent, *layer.RecoverSentScreen);
   if (layer.SyncCodeScreen) account_prefabs::RegisterScreen(menu, Screen::SyncCode, *layer.SyncCodeScreen);
   if (layer.AvatarScreen) account_prefabs::RegisterScreen(menu, Screen::Avatar, *layer.AvatarScreen);
   return layer;

@@ -1,5 +1,5 @@
 #pragma once
-// The scene data of the account screens, built in code: the e-mail login screen, the sync-code screen
+// The scene data of the account screens, built in code: the e-mail login and recovery screens, the sync-code screen
 // (both menu screens under the menu's screens), and the account-choice popup (a root canvas of its
 // own). Also the text-entry field the set-up and friends screens share.
 #include <string>
@@ -57,13 +57,17 @@ struct AccountLayer {
   AvatarView* Avatar = nullptr;
   platform::GameObject* AvatarScreen = nullptr;
   LoginView* Login = nullptr;
+  LoginView* Recover = nullptr;  // the recovery screen's view: its recovery field only
   BaseSyncCodeView* SyncCode = nullptr;
   SyncAccountView* SyncAccount = nullptr;
   platform::GameObject* LoginScreen = nullptr;
   platform::GameObject* SyncCodeScreen = nullptr;
+  platform::GameObject* RecoverScreen = nullptr;
+  platform::GameObject* RecoverSentScreen = nullptr;
 };
 
-// The screens join the menu's screens (EmailLogin, SyncCode, Avatar).
+// The screens join the menu's screens (EmailLogin, EmailRecoverPassword, EmailRecoverPasswordSent,
+// SyncCode, Avatar).
 AccountLayer BuildAccountLayer(platform::Scene& scene, platform::toolkit::Stage& stage, MenuLayer& menu,
                                const AccountSceneRefs& refs = {});
 void InitAccountLayer(AccountLayer& layer);

@@ -42,6 +42,7 @@ void LoginView::PasswordRecoverRequestHandle() {
       return;
     case FieldStatus::OK:
       SetRejection(EmailRecoverRejectText, "");
+      SetLoadingObjectsActiveState(true);
       ERecoverRequested.Raise(email);
       return;
   }
@@ -74,6 +75,12 @@ void LoginView::LoginRequestFinished(bool success) {
   SetRejection(EmailLoginRejectText, success ? "" : "unabletologin");
   // The password is not kept once the attempt is over.
   if (LoginPasswordInputField) LoginPasswordInputField->SetTextWithoutNotify("");
+}
+
+void LoginView::RecoverRequestFinished(bool sent) {
+  SetLoadingObjectsActiveState(false);
+  SetRejection(EmailRecoverRejectText, sent ? "" : "connectionfailure");
+  if (sent && PasswordRecoverInputField) PasswordRecoverInputField->SetTextWithoutNotify("");
 }
 
 void LoginView::SetLoadingObjectsActiveState(bool isLoading) {

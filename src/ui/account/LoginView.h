@@ -1,6 +1,7 @@
 #pragma once
-// The e-mail login panel with its password-recovery field: checks the typed address, shows why a
-// request was refused, and shows the loading state while a login runs. The typed password is handed
+// The e-mail login panel, or its password-recovery panel (the same view on the recovery screen, with the
+// recovery field set): checks the typed address, shows why a request was refused, and shows the
+// loading state while a request runs. The typed password is handed
 // to the account service in memory only; it is never logged, stored or shown.
 #include <string>
 
@@ -38,6 +39,8 @@ public:
   void PasswordRecoverRequestHandle();
   void EmailLoginButtonPressed();
   void LoginRequestFinished(bool success) override;
+  // The recovery request's answer: sent leaves the field empty; otherwise "connectionfailure".
+  void RecoverRequestFinished(bool sent);
   void SetLoadingObjectsActiveState(bool isLoading);
 
 protected:

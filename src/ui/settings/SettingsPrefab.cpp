@@ -101,8 +101,11 @@ SettingsScreen BuildSettingsScreen(platform::Scene& scene, tk::Node& screens, pl
   button("RulesButton", {440, 120}, {-250, -340}, kPlate, "rules", [&view] { view.GameRulesPressed(); });
   button("SupportButton", {440, 120}, {250, -340}, kPlate, "about", [&view] { view.SupportButtonClicked(); });
   // Moving the account to another device: the sync-code screen, shown by the flow once asked.
-  ButtonParts sync = button("SyncAccountButton", {900, 120}, {0, -120}, kPlate, "sync", [&view] { view.SyncAccountClicked(); });
+  ButtonParts sync = button("SyncAccountButton", {440, 120}, {-250, -120}, kPlate, "sync", [&view] { view.SyncAccountClicked(); });
   view.SyncAccountButton = sync.Util;
+  // Beside it, the e-mail sign-in: the same record reached from another device by address and password.
+  ButtonParts email = button("EmailSyncButton", {440, 120}, {250, -120}, kPlate, "emailsignin", [&view] { view.EmailSyncClicked(); });
+  view.EmailSync = email.Util;
   ButtonParts remove = button("DeleteAccountButton", {900, 120}, {0, -520}, kDanger, "deleteaccount",
                               [&view] { view.DeleteAccountPressed(); }, Click::Negative);
   view.DeleteAccountButton = remove.Util;

@@ -118,6 +118,7 @@ void SettingsView::LoginStateChanged() {
   SetShown(AppleConnect, !linked);
   SetInteractable(AppleConnect, signedIn);
   SetInteractable(SyncAccountButton, signedIn);
+  SetInteractable(EmailSync, signedIn);  // the service checks an e-mail login under the device's session
   SetInteractable(DeleteAccountButton, signedIn);
 }
 
@@ -242,6 +243,8 @@ void SettingsView::DisconnectFromFBClicked() { ShowLogoutPrompt(EDisconnectFromF
 void SettingsView::DisconnectFromAppleClicked() { ShowLogoutPrompt(EDisconnectFromApple); }
 
 void SettingsView::SyncAccountClicked() { ESyncAccountClicked(); }
+
+void SettingsView::EmailSyncClicked() { EEmailSyncClicked(); }
 
 void SettingsView::DeleteAccountPressed() {
   // The second stage is shown after the first was closed, so the manager's closing of the first never

@@ -66,6 +66,7 @@ public:
   Event<> EDisconnectFromApple;
   Event<> EDeleteAccountConfirmed;
   Event<> ESyncAccountClicked;
+  Event<> EEmailSyncClicked;  // the e-mail sign-in button: the e-mail login screen opens
   Event<> EShowPlayerOnlineStateClicked;
 
   virtual void Init();
@@ -88,6 +89,7 @@ public:
   void DisconnectFromFBClicked();
   void DisconnectFromAppleClicked();
   void SyncAccountClicked();
+  void EmailSyncClicked();
   void DeleteAccountPressed();
   void FireShowPlayerOnlineStateChangedEvent();
   void RequestLogin(LoginMaster::LoginStartSource source, bool useFacebookIfPossible, bool useAppleIfPossible);

@@ -1,14 +1,17 @@
 // The account screens of the whole program over the embedded service: the new player's sign-up name,
 // an avatar and a name kept across a restart, a logout, the sync code moving an account to a second
-// device, the two stages of account deletion, and the account choice and sign-up held back in a game.
+// device, an e-mail and password taking the record to a second device and a password recovered by mail,
+// the two stages of account deletion, and the account choice and sign-up held back in a game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "ProgramWorld.h"
+#include "SharedBackend.h"
 #include "SnapshotCheck.h"
 #include "backend/account/BaseFirebaseManager.h"
 #include "backend/account/DatabaseMaster.h"
@@ -32,6 +35,7 @@
 #include "table/view2d/MavoGameSeatView.h"
 #include "ui/SceneNode.h"
 #include "ui/account/BaseSyncCodeView.h"
+#include "ui/account/LoginView.h"
 #include "ui/account/MavoAvatarView.h"
 #include "ui/account/SyncAccountView.h"
 #include "ui/popups/BasePopupManager.h"
@@ -274,6 +278,104 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   EXPECT_EQ(Database(b).Player()->FullName, "Avi");
   EXPECT_EQ(Database(b).Player()->GoldCoins, first.GoldCoins) << "the account's record, not the second device's";
   EXPECT_FALSE(choice.IsOpen);
+}
+
+// From the settings' e-mail button: the address and password typed and sent; until the answer is in.
+void SignInByEmail(ProgramWorld& world, const std::string& email, const std::string& password) {
+  Show(world, Screen::Settings);
+  Tap(world, "Menu/Screens/Settings/EmailSyncButton");
+  ASSERT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, Screen::EmailLogin);
+  LoginView& login = *world.Game->Main.Account.Login;
+  Retype(world, *login.LoginEmailInputField, email);
+  Retype(world, *login.LoginPasswordInputField, password);
+  Tap(world, "Menu/Screens/EmailLogin/NotLoading/SignIn");
+  ASSERT_TRUE(world.RunUntil([&] { return !login.EmailLoginLoadingContainer->ActiveSelf(); }, 30));
+  world.Step();
+}
+
+std::string LoginRejection(ProgramWorld& world) {
+  return world.Game->Main.Account.Login->EmailLoginRejectText->TranslatableTextRef->TranslationKey;
+}
+
+TEST(ProgramAccount, AnEmailLoginTakesTheRecordToAnotherDeviceOnlyWithTheRightPassword) {
+  std::unique_ptr<SharedService> service = Embedded();
+  PlayerData first;
+  {
+    ProgramWorld a(service->Clients(), 11);
+    Settle(a);
+    a.Game->Main.Flow->PlayerInfoChanged("Avi", "");
+    Uploaded(a);
+    SignInByEmail(a, "avi@mavo.io", "Blue-Card-7");
+    EXPECT_EQ(LoginRejection(a), "");
+    EXPECT_EQ(a.Game->Main.Menu.Menu->CurrentScreen, Screen::Settings) << "the address is now this record's";
+    first = *Database(a).Player();
+  }
+
+  ProgramWorld b(service->Clients(), 21);
+  Settle(b);
+  const std::string own = Database(b).Player()->DatabaseID;
+  ASSERT_NE(own, first.DatabaseID) << "the second device has an account of its own";
+  SyncAccountView& choice = *b.Game->Main.Account.SyncAccount;
+  SignInByEmail(b, "avi@mavo.io", "blue-card-7");
+  EXPECT_EQ(LoginRejection(b), "unabletologin");
+  EXPECT_EQ(b.Game->Main.Menu.Menu->CurrentScreen, Screen::EmailLogin);
+  EXPECT_FALSE(choice.PendingSyncAccountPopup);
+  EXPECT_EQ(Database(b).Player()->DatabaseID, own) << "a wrong password moves nothing";
+
+  SignInByEmail(b, "avi@mavo.io", "Blue-Card-7");
+  ASSERT_TRUE(b.RunUntil([&] { return choice.IsOpen; }, 30)) << "the address names the first device's record";
+  EXPECT_EQ(LoginRejection(b), "");
+  EXPECT_EQ(choice.SyncOptional.BottomXPPlayerDataView->PlayerNameText->Text(), "Avi");
+  ASSERT_TRUE(b.Pointer->Tap(choice.SyncOptional.BottomToggle->GetNode()));
+  b.Step();
+  Tap(b, "SyncAccountPopup/Panel/Continue");
+  EXPECT_EQ(Title(b), "areyousuretitle");
+  Answer(b, true);
+  ASSERT_TRUE(b.RunUntil([&] { return b.LoggedIn() && Database(b).Player()->DatabaseID == first.DatabaseID; }, 120));
+  EXPECT_EQ(Database(b).Player()->FullName, "Avi");
+
+  b.Restart();
+  Settle(b);
+  EXPECT_EQ(Database(b).Player()->DatabaseID, first.DatabaseID) << "the device's pointer moved on the service";
+  EXPECT_EQ(Database(b).Player()->FullName, "Avi");
+}
+
+TEST(ProgramAccount, APasswordRecoveredThroughTheMailedLinkReplacesTheOldOne) {
+  testing_support::TempDir outbox(false);
+  std::unique_ptr<SharedService> service = Embedded([&](servers::cloud::ServiceSettings& settings) {
+    settings.mailOutbox = (outbox / "mail").string();
+    settings.publicBaseUrl = "https://cloud.mavo.test";
+  });
+  ProgramWorld world(service->Clients(), 11);
+  Settle(world);
+  SignInByEmail(world, "avi@mavo.io", "Blue-Card-7");
+  ASSERT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, Screen::Settings);
+
+  Show(world, Screen::EmailLogin);
+  Tap(world, "Menu/Screens/EmailLogin/NotLoading/ForgotPassword");
+  ASSERT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, Screen::EmailRecoverPassword);
+  Retype(world, *world.Game->Main.Account.Recover->PasswordRecoverInputField, "avi@mavo.io");
+  Tap(world, "Menu/Screens/EmailRecoverPassword/NotLoading/Recover");
+  ASSERT_TRUE(world.RunUntil([&] { return world.Game->Main.Menu.Menu->CurrentScreen == Screen::EmailRecoverPasswordSent; }, 30));
+
+  std::vector<std::string> mail;
+  for (const auto& entry : std::filesystem::directory_iterator(outbox / "mail"))
+    mail.push_back(platform::ReadWholeFile(entry.path()).value_or(""));
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_EQ(mail[0].rfind("To: avi@mavo.io\r\n", 0), 0u) << mail[0];
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(mail[0], link, std::regex("https://cloud\\.mavo\\.test/auth/reset\\?token=([0-9a-f]{64})")));
+  servers::cloud::ApiResponse reset = service->Embedded->Service().ResetPasswordPage(
+      true, "/auth/reset", "token=" + link[1].str() + "&password=New-Card-8&confirm=New-Card-8", "127.0.0.1");
+  EXPECT_EQ(reset.status, 200) << reset.body;
+
+  Tap(world, "Menu/Screens/EmailRecoverPasswordSent/Ok");
+  EXPECT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, Screen::EmailLogin);
+  SignInByEmail(world, "avi@mavo.io", "Blue-Card-7");
+  EXPECT_EQ(LoginRejection(world), "unabletologin") << "the old password is refused";
+  SignInByEmail(world, "avi@mavo.io", "New-Card-8");
+  EXPECT_EQ(LoginRejection(world), "");
+  EXPECT_EQ(world.Game->Main.Menu.Menu->CurrentScreen, Screen::Settings);
 }
 
 TEST(ProgramAccount, DeletingTheAccountNeedsBothConfirmations) {

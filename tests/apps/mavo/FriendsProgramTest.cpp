@@ -11,6 +11,7 @@
 #include "CloudProcess.h"
 #include "ProgramGames.h"
 #include "ProgramWorld.h"
+#include "SharedBackend.h"
 #include "SnapshotCheck.h"
 #include "backend/account/DatabaseMaster.h"
 #include "backend/account/LoginMaster.h"
@@ -50,32 +51,7 @@ namespace program_testing {
 namespace {
 
 using Screen = BaseMenuView::MenuScreenName;
-using MakeClient = std::function<std::unique_ptr<platform::cloud::CloudClient>()>;
-
-// The backend every program of a test shares.
-struct SharedService {
-  std::shared_ptr<platform::cloud::EmbeddedService> Embedded;
-  std::unique_ptr<cloud_test::CloudProcess> Cloud;  // the mavo-cloud variant
-  std::int64_t NowMs = 1'767'000'000'000;  // the service's clock (embedded only)
-
-  MakeClient Clients() {
-    if (Embedded) return [service = Embedded] { return service->CreateClient(); };
-    return [url = Cloud->Url()] { return platform::cloud::MakeCloudClient(url); };
-  }
-};
-
-std::unique_ptr<SharedService> Embedded() {
-  auto shared = std::make_unique<SharedService>();
-  servers::cloud::ServiceSettings settings;
-  settings.database = ":memory:";
-  settings.passwordCost = servers::cloud::PasswordCost::Minimum();
-  SharedService* raw = shared.get();
-  settings.clock = [raw] { return raw->NowMs; };
-  std::string error;
-  shared->Embedded = platform::cloud::EmbeddedService::Open(settings, &error);
-  EXPECT_TRUE(shared->Embedded) << error;
-  return shared;
-}
+using MakeClient = SharedService::MakeClient;
 
 // Until no backend request is in flight, then half a second more (answers reach the views).
 void Settle(ProgramWorld& world) {

@@ -1,6 +1,6 @@
 // Feeds the service's request handling arbitrary bytes: as the body of every request kind (with a
 // signed-in session, so the rules and server functions run), spliced into a function request's
-// data, and as listener-channel frames. Nothing may crash, and every answer must be JSON with a
+// data, as the query or form of the password-reset page, and as listener-channel frames. Nothing may crash, and every answer must be JSON with a
 // status the protocol knows.
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,8 @@ constexpr const char* kTargets[] = {"/auth/signin", "/auth/signout", "/doc/get",
                                     "/fn/DeclinePrivateGame", "/fn/RegisterInvitationalGame",
                                     "/fn/DeleteInvitationalGame", "/fn/GetCompetitionListings",
                                     "/fn/GetAndSetPeriodicHighScores", "/fn/GetMyPvPData", "/fn/CreatePvPData",
-                                    "/fn/DeletePvPData", "/fn/RegisterPvPVictory"};
+                                    "/fn/DeletePvPData", "/fn/RegisterPvPVictory", "/fn/EmailLogin",
+                                    "/fn/RecoverPassword"};
 
 struct World {
   std::unique_ptr<CloudService> service;
@@ -36,6 +37,7 @@ struct World {
     settings.passwordCost = PasswordCost::Minimum();
     settings.signInPerEmail = settings.signInPerAddress = 1 << 30;
     settings.syncLookupsPerHour = settings.roomCodeLookupsPerMinute = settings.messagesPerMinute = 1 << 30;
+    settings.recoveryMailsPerHour = 1 << 30;
     service = CloudService::Open(settings, nullptr);
     if (!service) std::abort();
     ApiResponse up = service->Handle({"/auth/signup", R"({"email":"fuzz@test.mavo","password":"password"})", "", "f"});
@@ -57,6 +59,12 @@ void Check(const ApiResponse& response) {
   if (!Json::accept(response.body)) std::abort();
 }
 
+// The reset page answers every input with a page of its own, never a fault.
+void CheckPage(const ApiResponse& response) {
+  if (response.status != 200 && response.status != 400 && response.status != 410 && response.status != 429) std::abort();
+  if (response.body.rfind("<!DOCTYPE html>", 0) != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string& target = kTargets[data[0] % std::size(kTargets)];
-  switch ((data[0] / std::size(kTargets)) % 3) {
+  switch ((data[0] / std::size(kTargets)) % 4) {
     case 0:
       Check(world.service->Handle({target, input, world.token, "f"}));
       break;
@@ -75,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(world.service->Handle({target, body, world.token, "f"}));
       break;
     }
+    case 2:
+      CheckPage(world.service->ResetPasswordPage(data[0] & 1, "/auth/reset?" + input, input, "f"));
+      break;
     default:
       world.channel->HandleFrame(input);
       break;

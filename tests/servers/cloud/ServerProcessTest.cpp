@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "ClientSuite.h"
 #include "CloudProcess.h"
 #include "platform/cloud/RemoteClient.h"
 #include "platform/json/Json.h"
+#include "platform/base/FileIO.h"
 #include "support/TempDir.h"
 
 namespace cloud_test {
@@ -183,6 +185,42 @@ TEST(CloudProcess, ListenerComesBackAfterARestart) {
   ASSERT_TRUE(Wait(client->Set(inbox, {})).Ok());
   ASSERT_TRUE(PumpUntil(*client, [&] { return seen.size() == 4; }));
   EXPECT_TRUE(seen[3].exists);
+}
+
+// The recovery link as a player opens it: the form over HTTP, the new password posted from it.
+TEST(CloudProcess, ARecoveryLinkChangesThePasswordThroughTheWebPage) {
+  testing_support::TempDir dir(false);
+  CloudProcess cloud((dir / "cloud.db").string(),
+                     {"--mail-outbox", (dir / "outbox").string(), "--public-url", "https://cloud.mavo.test/"});
+  ASSERT_TRUE(cloud.Running()) << cloud.process->output;
+  Session device = SignUp(cloud.port, "device-1@test.mavo", "device-password-1");
+  auto login = [&](const std::string& password) {
+    return RawHttp(cloud.port, "POST", "/fn/EmailLogin",
+                   Json{{"data", {{"email", "player@mavo.io"}, {"password", password}}}}.dump(), device.token).status;
+  };
+  ASSERT_EQ(login("Blue-Card-7"), 200);
+  ASSERT_EQ(RawHttp(cloud.port, "POST", "/fn/RecoverPassword", Json{{"data", {{"email", "player@mavo.io"}}}}.dump(), device.token).status, 200);
+  std::string message;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "outbox"))
+    message = platform::ReadWholeFile(entry.path()).value_or("");
+  const std::string prefix = "https://cloud.mavo.test/auth/reset?token=";
+  const auto at = message.find(prefix);
+  ASSERT_NE(at, std::string::npos) << message;
+  const std::string token = message.substr(at + prefix.size(), 64);
+
+  HttpReply form = RawHttp(cloud.port, "GET", "/auth/reset?token=" + token, "");
+  EXPECT_EQ(form.status, 200);
+  EXPECT_NE(form.body.find("name=\"password\""), std::string::npos) << form.body;
+  EXPECT_EQ(RawHttp(cloud.port, "PUT", "/auth/reset", "").status, 405);
+  EXPECT_EQ(RawHttp(cloud.port, "POST", "/auth/reset", "token=" + token + "&password=New-Card-8&confirm=New-Card-8").status, 200);
+  EXPECT_EQ(RawHttp(cloud.port, "GET", "/auth/reset?token=" + token, "").status, 410);
+  EXPECT_EQ(login("Blue-Card-7"), 401);
+  EXPECT_EQ(login("New-Card-8"), 200);
+
+  cloud.process->Signal(SIGTERM);
+  EXPECT_EQ(cloud.process->Wait(), 0);
+  for (const std::string& secret : {token, std::string("player@mavo.io"), std::string("New-Card-8"), std::string("Blue-Card-7")})
+    EXPECT_EQ(cloud.process->output.find(secret), std::string::npos) << "the log holds a secret";
 }
 
 }  // namespace

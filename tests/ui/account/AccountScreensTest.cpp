@@ -72,7 +72,7 @@ struct AccountWorld : MenuWorld {
       auto it = Backend.Passwords.find(email);
       PendingAnswer = it != Backend.Passwords.end() && it->second == password;
     });
-    Account.Login->ERecoverRequested.Subscribe([this](const std::string& email) { Backend.Recoveries.push_back(email); });
+    Account.Recover->ERecoverRequested.Subscribe([this](const std::string& email) { Backend.Recoveries.push_back(email); });
     Account.SyncCode->ESyncAccountPressed.Subscribe([this](const std::string& code) { OfferSync(code); });
     Account.SyncCode->EShareSyncIDPressed.Subscribe([this](const std::string& code) { Shared.push_back(code); });
     Account.SyncAccount->SetIsSyncAccountPopupDisplayAllowed(true);
@@ -187,7 +187,10 @@ TEST(LoginScreen, PasswordRecoveryNamesWhatIsWrongBeforeSending) {
   AccountWorld world(accounts);
   world.Menu.Menu->SetCurrentScreen(Screen::EmailLogin, Screen::None, false);
   world.Frame();
-  LoginView& login = *world.Account.Login;
+  ASSERT_TRUE(world.Tap("Menu/Screens/EmailLogin/NotLoading/ForgotPassword"));
+  EXPECT_EQ(world.Menu.Menu->CurrentScreen, Screen::EmailRecoverPassword);
+  LoginView& recover = *world.Account.Recover;
+  auto* loading = recover.EmailLoginLoadingContainer.Get();
   const struct {
     const char* typed;
     const char* shown;
@@ -195,11 +198,30 @@ TEST(LoginScreen, PasswordRecoveryNamesWhatIsWrongBeforeSending) {
                {"dana@mavo.museum", "Invalid email address."},
                {"dana@mavo.io", ""}};
   for (const auto& step : steps) {
-    login.PasswordRecoverInputField->SetText(step.typed);
-    ASSERT_TRUE(world.Tap("Menu/Screens/EmailLogin/NotLoading/Recover"));
-    EXPECT_EQ(world.Rejection(login.EmailRecoverRejectText), step.shown) << step.typed;
+    recover.PasswordRecoverInputField->SetText(step.typed);
+    ASSERT_TRUE(world.Tap("Menu/Screens/EmailRecoverPassword/NotLoading/Recover"));
+    EXPECT_EQ(world.Rejection(recover.EmailRecoverRejectText), step.shown) << step.typed;
   }
   EXPECT_EQ(accounts.Recoveries, std::vector<std::string>{"dana@mavo.io"});
+  EXPECT_TRUE(loading->ActiveSelf()) << "the screen loads while the request runs";
+
+  // A request that did not get through says so and keeps the address; one that did empties the field.
+  recover.RecoverRequestFinished(false);
+  world.Frame();
+  EXPECT_FALSE(loading->ActiveSelf());
+  EXPECT_EQ(world.Rejection(recover.EmailRecoverRejectText), "Connection failed");
+  EXPECT_EQ(recover.PasswordRecoverInputField->Text(), "dana@mavo.io");
+  ASSERT_TRUE(world.Tap("Menu/Screens/EmailRecoverPassword/NotLoading/Recover"));
+  recover.RecoverRequestFinished(true);
+  world.Frame();
+  EXPECT_EQ(world.Rejection(recover.EmailRecoverRejectText), "");
+  EXPECT_EQ(recover.PasswordRecoverInputField->Text(), "");
+
+  // The screen after a request leads back to the login screen.
+  world.Menu.Menu->SetCurrentScreen(Screen::EmailRecoverPasswordSent, Screen::None, false);
+  world.Frame();
+  ASSERT_TRUE(world.Tap("Menu/Screens/EmailRecoverPasswordSent/Ok"));
+  EXPECT_EQ(world.Menu.Menu->CurrentScreen, Screen::EmailLogin);
 }
 
 TEST(SyncCodeScreen, ACodeCopiedOnOneDeviceTakesTheAccountOverOnAnother) {

@@ -334,14 +334,21 @@ TEST_F(SettingsTest, LogoutPromptsRaiseTheirDisconnectOnlyOnConfirm) {
 
 TEST_F(SettingsTest, FrameworkLoginStateDrivesTheAccountButtons) {
   SettingsWorld world(std::make_shared<platform::MemoryPreferenceStore>());
-  ButtonUtil* remove = world.View->DeleteAccountButton;
-  world.View->SettingsView::LoginStateChanged();
-  EXPECT_FALSE(remove->isInteractable());
-  world.Login.State = LoginMaster::LoginPublicStates::LoggedIn;
-  world.Login.ELoginPublicStateChanged();
-  EXPECT_FALSE(remove->isInteractable()) << "the game's screen keeps its scene state";
-  world.View->SettingsView::LoginStateChanged();
-  EXPECT_TRUE(remove->isInteractable());
+  for (ButtonUtil* button : {world.View->DeleteAccountButton, world.View->SyncAccountButton, world.View->EmailSync}) {
+    ASSERT_NE(button, nullptr);
+    world.Login.State = LoginMaster::LoginPublicStates::LoggedOut;
+    world.View->SettingsView::LoginStateChanged();
+    EXPECT_FALSE(button->isInteractable());
+    world.Login.State = LoginMaster::LoginPublicStates::LoggedIn;
+    world.Login.ELoginPublicStateChanged();
+    EXPECT_FALSE(button->isInteractable()) << "the game's screen keeps its scene state";
+    world.View->SettingsView::LoginStateChanged();
+    EXPECT_TRUE(button->isInteractable());
+  }
+  int opened = 0;
+  world.View->EEmailSyncClicked.Subscribe([&] { ++opened; });
+  ASSERT_TRUE(world.Tap("EmailSyncButton"));
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

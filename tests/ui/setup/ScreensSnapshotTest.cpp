@@ -106,6 +106,20 @@ TEST_P(ScreensSnapshotTest, LoginScreenWithARefusal) {
   testing_support::ExpectMatchesReferenceIn(kReferences, Name("login"), drawn.Frame());
 }
 
+TEST_P(ScreensSnapshotTest, RecoveryScreenWithARefusal) {
+  DrawnScreens drawn(GetParam());
+  drawn.Show(Screen::EmailRecoverPassword);
+  drawn.Account.Recover->PasswordRecoverInputField->SetText("dana@mavo");
+  drawn.Account.Recover->PasswordRecoverRequestHandle();
+  testing_support::ExpectMatchesReferenceIn(kReferences, Name("recovery"), drawn.Frame());
+}
+
+TEST_P(ScreensSnapshotTest, RecoverySentScreen) {
+  DrawnScreens drawn(GetParam());
+  drawn.Show(Screen::EmailRecoverPasswordSent);
+  testing_support::ExpectMatchesReferenceIn(kReferences, Name("recovery-sent"), drawn.Frame());
+}
+
 TEST_P(ScreensSnapshotTest, CustomGameScreen) {
   DrawnScreens drawn(GetParam());
   drawn.World.Settings->SetMultiPlayersNum(3);
@@ -180,7 +194,8 @@ TEST(ScreensSnapshot, EveryTextFitsInEveryLanguage) {
     SCOPED_TRACE(member.Name);
     DrawnScreens drawn(member.Value);
     const std::string language(member.Name);
-    for (Screen screen : {Screen::EmailLogin, Screen::SyncCode, Screen::Avatar, Screen::CustomGame, Screen::PrivateGame}) {
+    for (Screen screen : {Screen::EmailLogin, Screen::EmailRecoverPassword, Screen::EmailRecoverPasswordSent, Screen::SyncCode,
+                          Screen::Avatar, Screen::CustomGame, Screen::PrivateGame}) {
       drawn.Show(screen);
       if (screen == Screen::PrivateGame) drawn.FillPicker();
       if (screen == Screen::SyncCode) drawn.Account.SyncCode->EnterIDPressed();
