@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "CloudProcess.h"
+#include "TestDeadline.h"
 #include "platform/base/FileIO.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,7 @@ using realtime_test::ChildProcess;
 using namespace std::chrono_literals;
 
 struct Services {
+  TestDeadline deadline;
   testing_support::TempDir dir{false};
   cloud_test::CloudProcess cloud{(dir.Path() / "cloud.db").string()};
   ChildProcess rooms;
@@ -42,17 +44,18 @@ struct Services {
 };
 
 // Both programs sit in one room, play it to its end and come back to the menu.
-void ExpectPlayedTogether(ChildProcess& first, ChildProcess& second) {
-  auto firstRoom = first.WaitForLine("game started in ", 180s);
-  ASSERT_TRUE(firstRoom) << first.output;
-  auto secondRoom = second.WaitForLine("game started in ", 180s);
-  ASSERT_TRUE(secondRoom) << second.output;
+void ExpectPlayedTogether(ChildProcess& first, ChildProcess& second, const TestDeadline& deadline) {
+  auto both = [&] { return "first program:\n" + first.output + "\nsecond program:\n" + second.output; };
+  auto firstRoom = first.WaitForLine("game started in ", deadline.Left(180s));
+  ASSERT_TRUE(firstRoom) << both();
+  auto secondRoom = second.WaitForLine("game started in ", deadline.Left(180s));
+  ASSERT_TRUE(secondRoom) << both();
   EXPECT_EQ(firstRoom->substr(0, firstRoom->find(' ')), secondRoom->substr(0, secondRoom->find(' '))) << "both in one room";
   EXPECT_NE(firstRoom->find("with 2 players"), std::string::npos) << *firstRoom;
   for (ChildProcess* program : {&first, &second}) {
-    ASSERT_TRUE(program->WaitForLine("game over", 600s)) << program->output;
-    ASSERT_TRUE(program->WaitForLine("back in the main menu", 60s)) << program->output;
-    EXPECT_EQ(program->Wait(60s), 0) << program->output;
+    ASSERT_TRUE(program->WaitForLine("game over", deadline.Left(600s))) << both();
+    ASSERT_TRUE(program->WaitForLine("back in the main menu", deadline.Left(60s))) << both();
+    EXPECT_EQ(program->Wait(deadline.Left(60s)), 0) << both();
   }
 }
 
@@ -60,26 +63,26 @@ TEST(ProgramInvitations, APrivateGameInvitationIsAcceptedFromThePopupAndPlayed) 
   Services services;
   ASSERT_TRUE(services.Running()) << services.rooms.output;
   auto invited = services.Start("b", "invited");
-  auto invitedID = invited->WaitForLine("player id ", 120s);
+  auto invitedID = invited->WaitForLine("player id ", services.deadline.Left(120s));
   ASSERT_TRUE(invitedID) << invited->output;
   auto inviter = services.Start("a", "invite:" + *invitedID);
-  auto inviterID = inviter->WaitForLine("player id ", 120s);
+  auto inviterID = inviter->WaitForLine("player id ", services.deadline.Left(120s));
   ASSERT_TRUE(inviterID) << inviter->output;
-  auto from = invited->WaitForLine("invitation shown from ", 180s);
+  auto from = invited->WaitForLine("invitation shown from ", services.deadline.Left(180s));
   ASSERT_TRUE(from) << invited->output << inviter->output;
   EXPECT_EQ(*from, *inviterID);
-  ExpectPlayedTogether(*inviter, *invited);
+  ExpectPlayedTogether(*inviter, *invited, services.deadline);
 }
 
 TEST(ProgramInvitations, AnInvitationalGameIsJoinedByItsRoomCodeAndPlayed) {
   Services services;
   ASSERT_TRUE(services.Running()) << services.rooms.output;
   auto creator = services.Start("a", "invitational");
-  auto code = creator->WaitForLine("room code ", 180s);
+  auto code = creator->WaitForLine("room code ", services.deadline.Left(180s));
   ASSERT_TRUE(code) << creator->output;
   EXPECT_EQ(code->size(), 6u) << *code;
   auto joiner = services.Start("b", "join:" + *code);
-  ExpectPlayedTogether(*creator, *joiner);
+  ExpectPlayedTogether(*creator, *joiner, services.deadline);
 }
 
 }  // namespace
@@ -90,12 +93,12 @@ TEST(ProgramInvitations, ADeclinedInvitationIsToldToTheInviter) {
   Services services;
   ASSERT_TRUE(services.Running()) << services.rooms.output;
   auto invited = services.Start("b", "decline");
-  auto invitedID = invited->WaitForLine("player id ", 120s);
+  auto invitedID = invited->WaitForLine("player id ", services.deadline.Left(120s));
   ASSERT_TRUE(invitedID) << invited->output;
   auto inviter = services.Start("a", "invite:" + *invitedID);
-  ASSERT_TRUE(invited->WaitForLine("invitation declined", 180s)) << invited->output << inviter->output;
-  EXPECT_EQ(invited->Wait(60s), 0) << invited->output;
-  auto told = inviter->WaitForLine("toast: ", 120s);
+  ASSERT_TRUE(invited->WaitForLine("invitation declined", services.deadline.Left(180s))) << invited->output << inviter->output;
+  EXPECT_EQ(invited->Wait(services.deadline.Left(60s)), 0) << invited->output;
+  auto told = inviter->WaitForLine("toast: ", services.deadline.Left(120s));
   ASSERT_TRUE(told) << inviter->output;
   EXPECT_NE(told->find("declined your invitation"), std::string::npos) << *told;
   inviter->Signal(SIGTERM);
@@ -107,17 +110,17 @@ TEST(ProgramInvitations, AnInvitationWhoseRoomIsGoneEndsBackInTheMenu) {
   Services services("0");
   ASSERT_TRUE(services.Running()) << services.rooms.output;
   auto invited = services.Start("b", "invited-on-go");
-  auto invitedID = invited->WaitForLine("player id ", 120s);
+  auto invitedID = invited->WaitForLine("player id ", services.deadline.Left(120s));
   ASSERT_TRUE(invitedID) << invited->output;
   auto inviter = services.Start("a", "invite:" + *invitedID);
-  ASSERT_TRUE(invited->WaitForLine("invitation shown from ", 180s)) << invited->output << inviter->output;
+  ASSERT_TRUE(invited->WaitForLine("invitation shown from ", services.deadline.Left(180s))) << invited->output << inviter->output;
   inviter->Signal(SIGKILL);
-  inviter->Wait(20s);
+  inviter->Wait(services.deadline.Left(20s));
   platform::WriteFileAtomic(services.dir.Path() / "b" / "go", "");
-  ASSERT_TRUE(invited->WaitForLine("back in the main menu without a game", 180s)) << invited->output;
+  ASSERT_TRUE(invited->WaitForLine("back in the main menu without a game", services.deadline.Left(180s))) << invited->output;
   EXPECT_NE(invited->output.find("no such room"), std::string::npos) << invited->output;
   EXPECT_EQ(invited->output.find("game started in "), std::string::npos) << invited->output;
-  EXPECT_EQ(invited->Wait(60s), 0) << invited->output;
+  EXPECT_EQ(invited->Wait(services.deadline.Left(60s)), 0) << invited->output;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TestDeadline.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,6 +26,7 @@ std::unique_ptr<ChildProcess> StartGame(const std::filesystem::path& dataDir, st
 }
 
 TEST(ProgramOnline, TwoProgramsFindEachOtherThroughPlayNowAndPlayToTheEnd) {
+  TestDeadline deadline;
   testing_support::TempDir dir(false);
   ChildProcess server({MAVO_REALTIME_PROGRAM, "--port", "0", "--db", (dir.Path() / "rooms.db").string()});
   auto listening = server.WaitForLine("listening on 127.0.0.1:");
@@ -40,21 +42,22 @@ TEST(ProgramOnline, TwoProgramsFindEachOtherThroughPlayNowAndPlayToTheEnd) {
   auto first = StartGame(dir.Path() / "a", port);
   ::setenv("MAVO_PLAY_AFTER", go.c_str(), 1);
   auto second = StartGame(dir.Path() / "b", port);
-  ASSERT_TRUE(second->WaitForLine("main menu shown", 120s)) << second->output;
-  ASSERT_TRUE(first->WaitForLine("in room ", 120s)) << first->output;
+  auto both = [&] { return "first program:\n" + first->output + "\nsecond program:\n" + second->output; };
+  ASSERT_TRUE(second->WaitForLine("main menu shown", deadline.Left(120s))) << both();
+  ASSERT_TRUE(first->WaitForLine("in room ", deadline.Left(120s))) << both();
   std::ofstream(go) << "go\n";
 
-  auto firstRoom = first->WaitForLine("game started in ", 180s);
-  ASSERT_TRUE(firstRoom) << first->output;
-  auto secondRoom = second->WaitForLine("game started in ", 180s);
-  ASSERT_TRUE(secondRoom) << second->output;
+  auto firstRoom = first->WaitForLine("game started in ", deadline.Left(180s));
+  ASSERT_TRUE(firstRoom) << both();
+  auto secondRoom = second->WaitForLine("game started in ", deadline.Left(180s));
+  ASSERT_TRUE(secondRoom) << both();
   const std::string room = firstRoom->substr(0, firstRoom->find(' '));
   EXPECT_EQ(room, secondRoom->substr(0, secondRoom->find(' '))) << "both in one room";
 
   for (ChildProcess* program : {first.get(), second.get()}) {
-    ASSERT_TRUE(program->WaitForLine("game over", 600s)) << program->output;
-    ASSERT_TRUE(program->WaitForLine("back in the main menu", 60s)) << program->output;
-    EXPECT_EQ(program->Wait(60s), 0) << program->output;
+    ASSERT_TRUE(program->WaitForLine("game over", deadline.Left(600s))) << both();
+    ASSERT_TRUE(program->WaitForLine("back in the main menu", deadline.Left(60s))) << both();
+    EXPECT_EQ(program->Wait(deadline.Left(60s)), 0) << both();
   }
 }
 
