@@ -39,6 +39,49 @@ struct LineRange {
   int begin = 0, end = 0;  // [begin, end) glyphs; a '\n' ending the line is inside the range
 };
 
+// A paragraph given in display order whose letters are mostly right-to-left (a translation or a
+// name shaped before it reached the label) starts, as it is read, at its right end.
+bool ReadsFromTheRight(const std::vector<Glyph>& glyphs, int begin, int end) {
+  int rtl = 0, ltr = 0;
+  for (int i = begin; i < end; ++i) {
+    auto dir = u_charDirection(static_cast<UChar32>(glyphs[i].cp));
+    if (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC) ++rtl;
+    else if (dir == U_LEFT_TO_RIGHT) ++ltr;
+  }
+  return rtl > ltr;
+}
+
+// Breaks such a paragraph [begin, end) from its right end, so that its first words are on the top
+// line; the lines are appended top first. newline: one past a '\n' that ends the paragraph, or end.
+void BreakFromTheRight(const std::vector<Glyph>& glyphs, int begin, int end, int newline, float maxWidth,
+                       std::vector<LineRange>& lines) {
+  int lineEnd = end;
+  bool first = true;
+  while (lineEnd > begin) {
+    float width = 0;
+    int lineStart = begin;
+    int lastBreak = -1;  // a line may start here: just after a space
+    for (int i = lineEnd - 1; i >= begin; --i) {
+      const Glyph& g = glyphs[i];
+      if (IsSpace(g.cp)) {
+        // Spaces at the line's right end are its trailing ones: they take no room.
+        if (width > 0) lastBreak = i + 1;
+        if (width > 0) width += g.advance;
+        continue;
+      }
+      if (width > 0 && width + g.advance > maxWidth + 0.01f) {
+        lineStart = lastBreak > i ? lastBreak : i + 1;
+        break;
+      }
+      width += g.advance;
+    }
+    lines.push_back({lineStart, first ? newline : lineEnd});
+    first = false;
+    lineEnd = lineStart;
+  }
+  if (first) lines.push_back({begin, newline});
+}
+
 }  // namespace
 
 LaidOutText LayoutText(const std::vector<TextSpan>& spans, const TextLayoutSettings& settings, const SpriteSet* sprites,
@@ -93,10 +136,24 @@ LaidOutText LayoutText(const std::vector<TextSpan>& spans, const TextLayoutSetti
     float width = 0;
     int lastBreak = -1;
     bool prevWide = false;
+    bool paragraphStart = true;
     for (int i = 0; i < n;) {
       const Glyph& g = glyphs[i];
+      if (paragraphStart && maxWidth > 0 && !settings.VisualOrder) {
+        paragraphStart = false;
+        int end = start;
+        while (end < n && glyphs[end].cp != '\n') ++end;
+        if (ReadsFromTheRight(glyphs, start, end)) {
+          int newline = end < n ? end + 1 : end;
+          BreakFromTheRight(glyphs, start, end, newline, maxWidth, lines);
+          start = i = newline;
+          paragraphStart = true;
+          continue;
+        }
+      }
       if (g.cp == '\n') {
         lines.push_back({start, i + 1});
+        paragraphStart = true;
         start = i + 1;
         width = 0;
         lastBreak = -1;
@@ -121,7 +178,7 @@ LaidOutText LayoutText(const std::vector<TextSpan>& spans, const TextLayoutSetti
       prevWide = wide;
       ++i;
     }
-    lines.push_back({start, n});
+    if (start < n || lines.empty() || glyphs[n - 1].cp == '\n') lines.push_back({start, n});
   }
 
   // Preferred width: the widest hard line.

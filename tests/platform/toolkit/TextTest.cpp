@@ -216,6 +216,46 @@ TEST(TextLayout, HebrewIsReorderedOnlyInVisualOrder) {
   EXPECT_EQ(LineTexts(latin)[0], "abc 12");
 }
 
+// Text shaped for display before it reaches a label (translations, names) is in display order: a
+// right-to-left paragraph of it begins at its right end, so its first words belong on the top line.
+TEST(TextLayout, ShapedRightToLeftParagraphsWrapWithTheirFirstWordsOnTop) {
+  if (!HaveFonts()) GTEST_SKIP() << "font files not installed";
+  FontRegistry& fonts = FontRegistry::Default();
+  // Four words in reading order, each given reversed as shaping leaves them.
+  const std::string w1 = "\xD7\x92\xD7\x91\xD7\x90", w2 = "\xD7\x95\xD7\x94\xD7\x93",
+                    w3 = "\xD7\x98\xD7\x97\xD7\x96", w4 = "\xD7\x9C\xD7\x9B\xD7\x99";
+  auto width = [&](const std::string& text) { return LayoutText(PlainSpans(text, {}), {}, nullptr, fonts).UnwrappedWidth; };
+  const float two = std::max({width(w4 + " " + w3), width(w3 + " " + w2), width(w2 + " " + w1)}) + 1;
+  ASSERT_LT(two, width(w3 + " " + w2 + " " + w1));
+  TextLayoutSettings box{{two, 0}};
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a paragraph", w4 + " " + w3 + " " + w2 + " " + w1, {w2 + " " + w1, w4 + " " + w3 + " "}},
+      {"an odd word ends the paragraph on the last line", w3 + " " + w2 + " " + w1, {w2 + " " + w1, w3 + " "}},
+      {"paragraphs keep their order", w2 + " " + w1 + "\n" + w4 + " " + w3 + " " + w2, {w2 + " " + w1, w3 + " " + w2, w4 + " "}},
+      {"one line is left alone", w2 + " " + w1, {w2 + " " + w1}},
+      {"a left-to-right sentence with a right-to-left name wraps as before", "ab " + w1 + " cd", {"ab " + w1 + " ", "cd"}},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.what).find("left-to-right") != std::string::npos)
+      box.Box.x = std::max(width("ab " + w1), width(w1 + " cd")) + 1;
+    else
+      box.Box.x = two;
+    EXPECT_EQ(LineTexts(LayoutText(PlainSpans(c.text, {}), box, nullptr, fonts)), c.lines) << c.what;
+  }
+  // Text in reading order (an input field) is broken as it reads, then each line reordered (its
+  // trailing space goes to the left end).
+  TextLayoutSettings visual = box;
+  visual.Box.x = two;
+  visual.VisualOrder = true;
+  const std::string reading = "\xD7\x90\xD7\x91\xD7\x92 \xD7\x93\xD7\x94\xD7\x95 \xD7\x96\xD7\x97\xD7\x98";
+  EXPECT_EQ(LineTexts(LayoutText(PlainSpans(reading, {}), visual, nullptr, fonts)), (std::vector<std::string>{" " + w2 + " " + w1, w3}));
+}
+
 TEST(TextLayout, InlineSpritesTakeRoomByTheirAspect) {
   auto sprites = std::make_shared<SpriteSet>("icons");
   sprites->Add(Sprite{"coin", "ui", {0, 0, 64, 32}});
