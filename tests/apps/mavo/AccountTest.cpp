@@ -228,6 +228,18 @@ std::string ShowOwnSyncCode(ProgramWorld& world) {
   return sync.ShownCode();
 }
 
+
+// In the account choice: the other account's toggle, continue, and yes to the warning; until this
+// device holds that record.
+void TakeTheOtherAccount(ProgramWorld& world, const std::string& databaseID) {
+  SyncAccountView& choice = *world.Game->Main.Account.SyncAccount;
+  ASSERT_TRUE(world.Pointer->Tap(choice.SyncOptional.BottomToggle->GetNode()));
+  world.Step();
+  Tap(world, "SyncAccountPopup/Panel/Continue");
+  EXPECT_EQ(Title(world), "areyousuretitle");
+  Answer(world, true);
+  ASSERT_TRUE(world.RunUntil([&] { return world.LoggedIn() && Database(world).Player()->DatabaseID == databaseID; }, 120));
+}
 TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   platform::Clipboard::ResetForTests();
   platform::ShareSheet::ResetForTests();
@@ -269,12 +281,7 @@ TEST(ProgramAccount, ASyncCodeCopiedOnOneDeviceMovesTheAccountToAnother) {
   EXPECT_TRUE(b.Game->InMainMenu()) << "the flow went back to the main menu under the choice";
   EXPECT_EQ(choice.SyncOptional.BottomXPPlayerDataView->PlayerNameText->Text(), "Avi");
 
-  ASSERT_TRUE(b.Pointer->Tap(choice.SyncOptional.BottomToggle->GetNode()));
-  b.Step();
-  Tap(b, "SyncAccountPopup/Panel/Continue");
-  EXPECT_EQ(Title(b), "areyousuretitle");
-  Answer(b, true);
-  ASSERT_TRUE(b.RunUntil([&] { return b.LoggedIn() && Database(b).Player()->DatabaseID == first.DatabaseID; }, 120));
+  TakeTheOtherAccount(b, first.DatabaseID);
   EXPECT_EQ(Database(b).Player()->FullName, "Avi");
   EXPECT_EQ(Database(b).Player()->GoldCoins, first.GoldCoins) << "the account's record, not the second device's";
   EXPECT_FALSE(choice.IsOpen);
@@ -326,12 +333,7 @@ TEST(ProgramAccount, AnEmailLoginTakesTheRecordToAnotherDeviceOnlyWithTheRightPa
   ASSERT_TRUE(b.RunUntil([&] { return choice.IsOpen; }, 30)) << "the address names the first device's record";
   EXPECT_EQ(LoginRejection(b), "");
   EXPECT_EQ(choice.SyncOptional.BottomXPPlayerDataView->PlayerNameText->Text(), "Avi");
-  ASSERT_TRUE(b.Pointer->Tap(choice.SyncOptional.BottomToggle->GetNode()));
-  b.Step();
-  Tap(b, "SyncAccountPopup/Panel/Continue");
-  EXPECT_EQ(Title(b), "areyousuretitle");
-  Answer(b, true);
-  ASSERT_TRUE(b.RunUntil([&] { return b.LoggedIn() && Database(b).Player()->DatabaseID == first.DatabaseID; }, 120));
+  TakeTheOtherAccount(b, first.DatabaseID);
   EXPECT_EQ(Database(b).Player()->FullName, "Avi");
 
   b.Restart();
