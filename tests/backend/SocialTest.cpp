@@ -162,6 +162,12 @@ TEST(InvitationalGames, JoinedByCodeAndTheHeadToHeadLineCountedOnBothSides) {
   ASSERT_TRUE(p.bo.PvP->GetPvPCompetitionDataByOpponentID(p.ann.ID()));
   EXPECT_EQ(p.bo.PvP->GetPvPCompetitionDataByOpponentID(p.ann.ID())->MyScore, 1);
   EXPECT_EQ(p.ann.PvP->GetPvPCompetitionDataByOpponentID(p.bo.ID())->OpponentScore, 1) << "counted on the device only";
+  // The round-over view and the game-over popup read the line through the port.
+  const ::BaseCompetitionMaster& boPort = *p.bo.Competitions;
+  const auto seen = boPort.GetPvPCompetitionDataByOpponentID(p.ann.ID());
+  ASSERT_TRUE(seen) << "the views see the line";
+  EXPECT_EQ(seen->MyScore, 1);
+  EXPECT_FALSE(boPort.GetPvPCompetitionDataByOpponentID("nobody"));
   EXPECT_EQ(p.ann.Base.Probe->Count("Call RegisterPvPVictory"), 0) << "the loser registers nothing";
 
   // Ann's fetched line, where she is player 2, reads the win from the stored line.

@@ -33,7 +33,7 @@ constexpr std::size_t kDeviceAccountNameLength = 60;
 
 void LoginAsyncFlow::DefineFlowSteps() {
   const std::uint32_t any = AsyncFlowState::DefaultMask;
-  auto choice = [&](State state, std::uint32_t from, std::uint32_t to, float timeout, bool resettable) {
+  auto choice = [&](State, std::uint32_t from, std::uint32_t to, float timeout, bool resettable) {
     AsyncFlowState s;
     s.ResolveType = AsyncFlowState::StateResolveType::MultiOption;
     s.AllowedFromStatesBits = from;

@@ -187,4 +187,11 @@ PvPCompetitionData* BaseCompetitionMaster::GetPvPCompetitionDataByOpponentID(con
   return pvp ? pvp->GetPvPCompetitionDataByOpponentID(opponentID) : nullptr;
 }
 
+std::optional<::PvPCompetitionData> BaseCompetitionMaster::GetPvPCompetitionDataByOpponentID(const std::string& opponentID) const {
+  // The lookup changes nothing; only the copy leaves.
+  const PvPCompetitionData* line = const_cast<BaseCompetitionMaster*>(this)->GetPvPCompetitionDataByOpponentID(opponentID);
+  if (!line) return std::nullopt;
+  return static_cast<const ::PvPCompetitionData&>(*line);
+}
+
 }  // namespace backend

@@ -55,6 +55,8 @@ public:
   void RemoveFriendsFromFriendsList(const std::vector<FriendStatus>& friends);
   void DeletePvPDataLocalOnly(const std::string& opponentID);
   PvPCompetitionData* GetPvPCompetitionDataByOpponentID(const std::string& opponentID);
+  // The same line as the views read it through the port (the round-over view, the game-over popup).
+  std::optional<::PvPCompetitionData> GetPvPCompetitionDataByOpponentID(const std::string& opponentID) const override;
 
   // The jitter of a status pass comes from here.
   void SeedRandom(std::uint64_t seed) { _random.seed(seed); }

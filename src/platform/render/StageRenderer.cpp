@@ -87,7 +87,7 @@ void StageRenderer::SetClip(bool hasClip, const tk::Rect& clip, StageFrameStats&
   _clip = clip;
   if (!hasClip) {
     SDL_RenderSetClipRect(_renderer, nullptr);
-    if (Recording) Recording->push_back({DrawCall::Kind::NoClip});
+    if (Recording) Recording->emplace_back().Type = DrawCall::Kind::NoClip;
     return;
   }
   int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
@@ -126,7 +126,7 @@ StageFrameStats StageRenderer::Draw(tk::Stage& stage) {
   const std::vector<tk::DrawItem>& list = stage.DrawList();
   _hasClip = false;
   SDL_RenderSetClipRect(_renderer, nullptr);
-  if (Recording) Recording->push_back({DrawCall::Kind::NoClip});
+  if (Recording) Recording->emplace_back().Type = DrawCall::Kind::NoClip;
   _batchTexture = nullptr;
   for (const tk::DrawItem& item : list) {
     ++stats.Items;

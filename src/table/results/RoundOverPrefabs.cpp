@@ -35,7 +35,6 @@ namespace {
 struct Palette {
   static constexpr tk::Color Panel = tk::Color::FromBytes(250, 246, 238);
   static constexpr tk::Color Title = tk::Color::FromBytes(36, 52, 90);
-  static constexpr tk::Color Text = tk::Color::FromBytes(52, 58, 70);
   static constexpr tk::Color Gold = tk::Color::FromBytes(240, 190, 40);
   static constexpr tk::Color Bubble = tk::Color::FromBytes(213, 94, 0);
   static constexpr tk::Color Confirm = tk::Color::FromBytes(46, 160, 90);
