@@ -64,8 +64,9 @@ void BreakFromTheRight(const std::vector<Glyph>& glyphs, int begin, int end, int
     for (int i = lineEnd - 1; i >= begin; --i) {
       const Glyph& g = glyphs[i];
       if (IsSpace(g.cp)) {
-        // Spaces at the line's right end are its trailing ones: they take no room.
-        if (width > 0) lastBreak = i + 1;
+        // Spaces at the line's right end are its trailing ones: they take no room. A line may
+        // start at the word just right of a run of spaces.
+        if (width > 0 && !IsSpace(glyphs[i + 1].cp)) lastBreak = i + 1;
         if (width > 0) width += g.advance;
         continue;
       }

@@ -238,6 +238,7 @@ TEST(TextLayout, ShapedRightToLeftParagraphsWrapWithTheirFirstWordsOnTop) {
       {"an odd word ends the paragraph on the last line", w3 + " " + w2 + " " + w1, {w2 + " " + w1, w3 + " "}},
       {"paragraphs keep their order", w2 + " " + w1 + "\n" + w4 + " " + w3 + " " + w2, {w2 + " " + w1, w3 + " " + w2, w4 + " "}},
       {"one line is left alone", w2 + " " + w1, {w2 + " " + w1}},
+      {"a run of spaces stays with the lower line", w3 + "  " + w2 + " " + w1, {w2 + " " + w1, w3 + "  "}},
       {"a left-to-right sentence with a right-to-left name wraps as before", "ab " + w1 + " cd", {"ab " + w1 + " ", "cd"}},
   };
   for (const Case& c : cases) {
