@@ -92,6 +92,14 @@ void OpenFriends(ProgramWorld& world) {
   Settle(world);
 }
 
+// A device picked up again: signed in and on the friends screen.
+void ResumeInFriends(ProgramWorld& world, const std::string& name) {
+  world.Resume();
+  SignIn(world, name);
+  if (::testing::Test::HasFatalFailure()) return;
+  OpenFriends(world);
+}
+
 platform::toolkit::Node& NodeOf(platform::Component& component) { return *SceneNode::Of(component.Object()); }
 
 void ExpectScreen(ProgramWorld& world, const std::string& name) {
@@ -145,10 +153,7 @@ TEST_P(ProgramFriends, FriendsSeeEachOtherAndARowSlidOpenAndDeletedRemovesTheFri
   }
   ann.Stop();
 
-  bob.Resume();
-  SignIn(bob, "Bob");
-  ASSERT_FALSE(HasFatalFailure());
-  OpenFriends(bob);
+  ResumeInFriends(bob, "Bob");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(ShownFriends(bob), std::vector<std::string>{"Ann"});
   ASSERT_EQ(Picker(bob).FullEntries().size(), 1u);
@@ -156,10 +161,7 @@ TEST_P(ProgramFriends, FriendsSeeEachOtherAndARowSlidOpenAndDeletedRemovesTheFri
   bob.Stop();
 
   // Ann slides Bob's row open and presses delete; the closed row's delete cannot be pressed.
-  ann.Resume();
-  SignIn(ann, "Ann");
-  ASSERT_FALSE(HasFatalFailure());
-  OpenFriends(ann);
+  ResumeInFriends(ann, "Ann");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(Picker(ann).FullEntries().size(), 1u);
   row = static_cast<MavoFriendsEntryView*>(Picker(ann).FullEntries()[0]);
@@ -183,10 +185,7 @@ TEST_P(ProgramFriends, FriendsSeeEachOtherAndARowSlidOpenAndDeletedRemovesTheFri
   ann.Stop();
 
   // Bob's side: the line is gone on the service, and Ann's "FriendRemoved" drops her.
-  bob.Resume();
-  SignIn(bob, "Bob");
-  ASSERT_FALSE(HasFatalFailure());
-  OpenFriends(bob);
+  ResumeInFriends(bob, "Bob");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(ShownFriends(bob).empty());
   EXPECT_TRUE(bob.Game->Main.Social.Social->FriendsList().empty());
